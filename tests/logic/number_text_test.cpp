@@ -1,0 +1,131 @@
+#include "number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+long double UnitsInLastPlace(long double value, int units) {
+    const long double towards = units < 0 ? -std::numeric_limits<long double>::infinity()
+                                          : std::numeric_limits<long double>::infinity();
+    for (int i = 0; i < std::abs(units); ++i) {
+        value = std::nextafter(value, towards);
+    }
+    return value;
+}
+
+// Row 2 of a test: (4 + 101) tenths of 6, computed the way generation computes it.
+long double TenPointFiveTimesSix() {
+    volatile int tenths = 105;
+    volatile int divisor = 6;
+    return tenths * 0.1L * divisor;
+}
+
+struct FloatCase {
+    const char* name;
+    long double value;
+    const char* separator;
+    const char* text;
+    long double parsed; // what StrToFloat reads back from the text
+};
+
+std::ostream& operator<<(std::ostream& out, const FloatCase& c) { return out << c.name; }
+
+const FloatCase FloatCases[] = {
+    {"Ten", 10.0L, ",", "10", 10.0L},
+    {"Two", 2.0L, ",", "2", 2.0L},
+    {"OneTenth", 0.1L, ",", "0,1", 0.1L},
+    {"OneHundredth", 0.01L, ",", "0,01", 0.01L},
+    {"Hundred", 100.0L, ",", "100", 100.0L},
+    {"NearlyWholeProduct", TenPointFiveTimesSix(), ",", "63", 63.0L},
+    {"NearestToTwoPointThree", 2.3L, ",", "2,3", 2.3L},
+    {"ThreeUlpsBelowTwoPointThree", UnitsInLastPlace(2.3L, -3), ",", "2,3", 2.3L},
+    {"OneUlpBelowTwoPointThree", UnitsInLastPlace(2.3L, -1), ",", "2,3", 2.3L},
+    {"OneUlpAboveTwoPointThree", UnitsInLastPlace(2.3L, 1), ",", "2,3", 2.3L},
+    {"ThreeUlpsAboveTwoPointThree", UnitsInLastPlace(2.3L, 3), ",", "2,3", 2.3L},
+    {"FractionBelowOne", 0.037L, ",", "0,037", 0.037L},
+    {"Zero", 0.0L, ",", "0", 0.0L},
+    {"NegativeZero", -0.0L, ",", "0", 0.0L},
+    {"LargestQuotient", 17.314L / 0.01L, ",", "1731,4", 1731.4L},
+    {"Negative", -2.5L, ",", "-2,5", -2.5L},
+    {"FifteenSignificantDigits", 1234567.87654321L, ",", "1234567,87654321", 1234567.87654321L},
+    {"RoundedToFifteenDigits", 2.0L / 3.0L, ",", "0,666666666666667", 0.666666666666667L},
+    {"SmallestFixed", 0.00001L, ",", "0,00001", 0.00001L},
+    {"BelowFixedRange", 0.0000015L, ",", "1,5E-6", 0.0000015L},
+    {"AboveFixedRange", 1e20L, ",", "1E20", 1e20L},
+    {"PointTen", 10.0L, ".", "10", 10.0L},
+    {"PointOneTenth", 0.1L, ".", "0.1", 0.1L},
+    {"PointOneHundredth", 0.01L, ".", "0.01", 0.01L},
+    {"PointNearlyWholeProduct", TenPointFiveTimesSix(), ".", "63", 63.0L},
+    {"PointOneUlpAboveTwoPointThree", UnitsInLastPlace(2.3L, 1), ".", "2.3", 2.3L},
+    {"PointFractionBelowOne", 0.037L, ".", "0.037", 0.037L},
+    {"PointZero", 0.0L, ".", "0", 0.0L},
+};
+
+class FloatTextTest : public testing::TestWithParam<FloatCase> {};
+
+TEST_P(FloatTextTest, FloatToStrWritesTheGeneralFormat) {
+    const FloatCase& c = GetParam();
+    EXPECT_EQ(FloatToStr(c.value, c.separator), c.text);
+}
+
+TEST_P(FloatTextTest, StrToFloatReadsTheTextBackToTheNearestValue) {
+    const FloatCase& c = GetParam();
+    EXPECT_EQ(StrToFloat(c.text, c.separator), c.parsed);
+    EXPECT_EQ(FloatToStr(StrToFloat(c.text, c.separator), c.separator), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(NumberText, FloatTextTest, testing::ValuesIn(FloatCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RejectedText {
+    const char* name;
+    const char* text;
+    const char* separator;
+};
+
+const RejectedText RejectedFloatTexts[] = {
+    {"Empty", "", ","},
+    {"OtherSeparator", "3.5", ","},
+    {"CommaUnderPointSeparator", "3,5", "."},
+    {"LeadingBlank", " 3,5", ","},
+    {"TrailingBlank", "3,5 ", ","},
+    {"PlusSign", "+3,5", ","},
+    {"Letters", "abc", ","},
+    {"TwoSeparators", "3,5,1", ","},
+};
+
+class RejectedFloatTextTest : public testing::TestWithParam<RejectedText> {};
+
+TEST_P(RejectedFloatTextTest, StrToFloatThrows) {
+    EXPECT_THROW(StrToFloat(GetParam().text, GetParam().separator), std::invalid_argument);
+}
+
+INSTANTIATE_TEST_SUITE_P(NumberText, RejectedFloatTextTest, testing::ValuesIn(RejectedFloatTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IntegerText, IntToStrWritesDigitsWithMinusForNegatives) {
+    EXPECT_EQ(IntToStr(0), "0");
+    EXPECT_EQ(IntToStr(7), "7");
+    EXPECT_EQ(IntToStr(-5), "-5");
+    EXPECT_EQ(IntToStr(std::numeric_limits<std::int32_t>::min()), "-2147483648");
+}
+
+TEST(IntegerText, StrToIntReadsWhatIntToStrWrote) {
+    for (std::int32_t n : {0, 2, 9, -5, std::numeric_limits<std::int32_t>::max(),
+                           std::numeric_limits<std::int32_t>::min()}) {
+        EXPECT_EQ(StrToInt(IntToStr(n)), n);
+    }
+}
+
+TEST(IntegerText, StrToIntThrowsOnAnythingElse) {
+    for (const char* text : {"", "x", "7 ", " 7", "7,0", "2147483648"}) {
+        EXPECT_THROW(StrToInt(text), std::invalid_argument) << '"' << text << '"';
+    }
+}
+
+} // namespace
