@@ -16,7 +16,9 @@ Mark MarkFor(std::int32_t correctCount) {
 }
 
 // Grading is the only action that shows the grade label, and nothing hides it again.
-bool IsGraded(const TestSheet& sheet) { return sheet.gradeLabelVisible; }
+bool IsGraded(const TestSheet& sheet) {
+    return sheet.gradeLabelVisible;
+}
 
 void GradeTest(TestRun& run, std::string_view decimalSeparator,
                const ShowMessageFunction& showMessage) {

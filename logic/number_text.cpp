@@ -126,7 +126,9 @@ long double StrToFloat(std::string_view text, std::string_view decimalSeparator)
     return value;
 }
 
-std::string IntToStr(std::int32_t value) { return std::to_string(value); }
+std::string IntToStr(std::int32_t value) {
+    return std::to_string(value);
+}
 
 std::int32_t StrToInt(std::string_view text) {
     std::int32_t value = 0;

@@ -24,7 +24,9 @@ constexpr std::array<PlaceholderLabels, ProblemCount> RowLabels{{
 
 } // namespace
 
-std::string Placeholder(int labelNumber) { return "LB" + std::to_string(labelNumber); }
+std::string Placeholder(int labelNumber) {
+    return "LB" + std::to_string(labelNumber);
+}
 
 TestSheet::TestSheet() {
     for (std::size_t i = 0; i < ProblemCount; ++i) {

@@ -48,7 +48,9 @@ struct EntryCase {
     bool right;
 };
 
-std::ostream& operator<<(std::ostream& out, const EntryCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const EntryCase& c) {
+    return out << c.name;
+}
 
 const EntryCase EntryCases[] = {
     {"Exact", 6, "3,5", true},
@@ -120,10 +122,9 @@ TEST_P(MarkTest, CountsRightRowsAndShowsTheMark) {
     EXPECT_FALSE(run.sheet.timeLimitRunning);
 }
 
-INSTANTIATE_TEST_SUITE_P(Grading, MarkTest, testing::ValuesIn(MarkCases),
-                         [](const auto& info) {
-                             return std::to_string(info.param.rightAnswers) + "Right";
-                         });
+INSTANTIATE_TEST_SUITE_P(Grading, MarkTest, testing::ValuesIn(MarkCases), [](const auto& info) {
+    return std::to_string(info.param.rightAnswers) + "Right";
+});
 
 TEST_F(GradingTest, TheMessageSeesTheVerdictsAndTheGradeLabelWithoutTheDigit) {
     EnterRightAnswers(9);
@@ -165,7 +166,9 @@ TEST_F(GradingTest, HostileEntriesAreWrongAndNothingThrows) {
         "\t10,5",
         "173,1\r\n",
         std::string("\x1b[2J") + "1731,4",
-        "\u2067" "1,731" "\u2069",
+        "\u2067"
+        "1,731"
+        "\u2069",
         "О,О37",
         std::string("\xff\xfe\x80", 3),
         std::string("3,4\xc3", 4),

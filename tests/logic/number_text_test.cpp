@@ -33,7 +33,9 @@ struct FloatCase {
     long double parsed; // what StrToFloat reads back from the text
 };
 
-std::ostream& operator<<(std::ostream& out, const FloatCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const FloatCase& c) {
+    return out << c.name;
+}
 
 const FloatCase FloatCases[] = {
     {"Ten", 10.0L, ",", "10", 10.0L},

@@ -31,33 +31,50 @@ struct Recipe {
 
 using U = std::uint64_t;
 
-U Digit(int draw) { return static_cast<U>(draw) + 1; }
-U Small(int draw) { return static_cast<U>(draw); }
+U Digit(int draw) {
+    return static_cast<U>(draw) + 1;
+}
+U Small(int draw) {
+    return static_cast<U>(draw);
+}
 
 // u + t/10 + s + 1/100, in hundredths.
-U HundredthOne(const Values& d) { return (Digit(d[0]) + Small(d[2])) * 100 + Digit(d[1]) * 10 + 1; }
+U HundredthOne(const Values& d) {
+    return (Digit(d[0]) + Small(d[2])) * 100 + Digit(d[1]) * 10 + 1;
+}
 
 const std::vector<Recipe>& Recipes() {
     static const std::vector<Recipe> recipes = {
-        {{8, 9}, [](const Values& d) {
+        {{8, 9},
+         [](const Values& d) {
              const U a = static_cast<U>(d[0]) + 2;
              return ExactProblem{{(static_cast<U>(d[1]) + 21) * a, 1}, {a, 0}};
          }},
-        {{8, 9}, [](const Values& d) {
+        {{8, 9},
+         [](const Values& d) {
              const U a = static_cast<U>(d[0]) + 2;
              return ExactProblem{{(static_cast<U>(d[1]) + 101) * a, 1}, {a, 0}};
          }},
-        {{9, 9, 9}, [](const Values& d) { return ExactProblem{{HundredthOne(d), 2}, {1, 1}}; }},
+        {{9, 9, 9},
+         [](const Values& d) {
+             return ExactProblem{{HundredthOne(d), 2}, {1, 1}};
+         }},
         {{9, 9, 9, 9},
          [](const Values& d) {
              return ExactProblem{{HundredthOne(d) * 10 + Digit(d[3]), 3}, {1, 2}};
          }},
-        {{9, 9, 9}, [](const Values& d) { return ExactProblem{{HundredthOne(d), 2}, {10, 0}}; }},
+        {{9, 9, 9},
+         [](const Values& d) {
+             return ExactProblem{{HundredthOne(d), 2}, {10, 0}};
+         }},
         {{9, 9},
          [](const Values& d) {
              return ExactProblem{{Digit(d[0]) * 10 + Digit(d[1]), 1}, {100, 0}};
          }},
-        {{10}, [](const Values& d) { return ExactProblem{{static_cast<U>(d[0]) * 2 + 1, 0}, {2, 0}}; }},
+        {{10},
+         [](const Values& d) {
+             return ExactProblem{{static_cast<U>(d[0]) * 2 + 1, 0}, {2, 0}};
+         }},
         {{9, 9, 9, 9},
          [](const Values& d) {
              const U v = Digit(d[0]) * 10 + Digit(d[1]);

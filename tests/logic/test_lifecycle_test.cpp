@@ -36,7 +36,9 @@ struct StateCase {
     SheetCells cells;
 };
 
-std::ostream& operator<<(std::ostream& out, const StateCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const StateCase& c) {
+    return out << c.name;
+}
 
 const StateCase StateCases[] = {
     {"Ready", 0, TestState::Ready, {false, true, true, false, false, false}},

@@ -1,0 +1,18 @@
+# Debian packages the project needs, by purpose. One place, so that every script installs
+# the same set.
+BUILD_PACKAGES=(
+    g++ cmake ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+    fonts-liberation2 fonts-dejavu-core
+)
+TEST_PACKAGES=(
+    "${BUILD_PACKAGES[@]}"
+    googletest libgtest-dev clang-format
+    xvfb xauth xdotool x11-utils
+    dbus dbus-x11 at-spi2-core python3 python3-pyatspi
+    desktop-file-utils appstream lintian dpkg-dev file
+)
+BENCH_PACKAGES=(
+    "${BUILD_PACKAGES[@]}"
+    libbenchmark-dev libx11-dev xvfb x11-utils
+)
