@@ -1,0 +1,22 @@
+#include "application.h"
+#include "random_source.h"
+#include "tform1.h"
+
+#include <QLocale>
+
+#include <exception>
+
+int main(int argc, char** argv) {
+    Application application(argc, argv);
+    try {
+        StandardRandomSource random;
+        TForm1 Form1(random, QLocale::system());
+        Form1.show();
+        application.exec();
+    } catch (const std::exception& error) {
+        Application::ShowException(error.what());
+    } catch (...) {
+        Application::ShowException("unknown error");
+    }
+    return 0;
+}

@@ -1,0 +1,270 @@
+#include "tform1.h"
+
+#include "grading.h"
+#include "problem_generation.h"
+#include "test_lifecycle.h"
+#include "window_style.h"
+
+#include <QAccessible>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
+#include <ctime>
+
+namespace {
+
+struct RowMembers {
+    QLabel* TForm1::*number;
+    QLabel* TForm1::*dividend;
+    QLabel* TForm1::*colon;
+    QLabel* TForm1::*divisor;
+    QLabel* TForm1::*equals;
+    QLineEdit* TForm1::*entry;
+    QLabel* TForm1::*verdict;
+    QLabel* TForm1::*answer;
+};
+
+const RowMembers RowMemberTable[ProblemCount] = {
+    {&TForm1::Label7, &TForm1::Label8, &TForm1::Label9, &TForm1::Label10, &TForm1::Label11,
+     &TForm1::Edit1, &TForm1::Label13, &TForm1::Label12},
+    {&TForm1::Label14, &TForm1::Label15, &TForm1::Label16, &TForm1::Label17, &TForm1::Label18,
+     &TForm1::Edit2, &TForm1::Label19, &TForm1::Label20},
+    {&TForm1::Label21, &TForm1::Label22, &TForm1::Label24, &TForm1::Label23, &TForm1::Label25,
+     &TForm1::Edit3, &TForm1::Label26, &TForm1::Label27},
+    {&TForm1::Label28, &TForm1::Label29, &TForm1::Label30, &TForm1::Label31, &TForm1::Label32,
+     &TForm1::Edit4, &TForm1::Label33, &TForm1::Label34},
+    {&TForm1::Label35, &TForm1::Label36, &TForm1::Label37, &TForm1::Label38, &TForm1::Label39,
+     &TForm1::Edit5, &TForm1::Label40, &TForm1::Label41},
+    {&TForm1::Label42, &TForm1::Label43, &TForm1::Label44, &TForm1::Label45, &TForm1::Label46,
+     &TForm1::Edit6, &TForm1::Label47, &TForm1::Label48},
+    {&TForm1::Label49, &TForm1::Label50, &TForm1::Label51, &TForm1::Label52, &TForm1::Label53,
+     &TForm1::Edit7, &TForm1::Label54, &TForm1::Label55},
+    {&TForm1::Label56, &TForm1::Label57, &TForm1::Label58, &TForm1::Label59, &TForm1::Label60,
+     &TForm1::Edit8, &TForm1::Label61, &TForm1::Label62},
+    {&TForm1::Label63, &TForm1::Label64, &TForm1::Label65, &TForm1::Label66, &TForm1::Label67,
+     &TForm1::Edit9, &TForm1::Label68, &TForm1::Label69},
+    {&TForm1::Label70, &TForm1::Label71, &TForm1::Label72, &TForm1::Label73, &TForm1::Label74,
+     &TForm1::Edit10, &TForm1::Label75, &TForm1::Label76},
+};
+
+// Column lefts inside the problems panel; row n has its top at 24 × n.
+namespace Column {
+constexpr int Number = 8;
+constexpr int Dividend = 32;
+constexpr int Colon = 80;
+constexpr int Divisor = 96;
+constexpr int Equals = 144;
+constexpr int Entry = 168;
+constexpr int Verdict = 312;
+constexpr int Answer = 400;
+} // namespace Column
+constexpr int RowPitch = 24;
+constexpr QSize EntrySize{121, 21};
+
+QString Text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+// Labels size themselves to their text, like the layout's auto-sized labels.
+void SetLabelText(QLabel* label, const QString& text) {
+    if (label->text() != text) {
+        label->setText(text);
+        label->adjustSize();
+    }
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, QPoint topLeft, const QFont& font) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    label->setTextFormat(Qt::PlainText);
+    label->move(topLeft);
+    label->adjustSize();
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& text, QRect geometry) {
+    auto* button = new QPushButton(text, parent);
+    button->setGeometry(geometry);
+    // Enter and Esc in an entry must press nothing.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+} // namespace
+
+TForm1::TForm1(RandomSource& random, const QLocale& locale, QWidget* parent)
+    : QWidget(parent)
+    , random_(random)
+    , decimalSeparator_(locale.decimalPoint().toStdString()) {
+    BuildControls();
+    FormCreate();
+}
+
+void TForm1::BuildControls() {
+    setWindowTitle(QString());
+    move(WindowStyle::Position);
+    resize(WindowStyle::ClientSize);
+    setFont(WindowStyle::DefaultFont());
+    setPalette(WindowStyle::FormPalette(palette()));
+    setAutoFillBackground(true);
+
+    const QFont title19 = WindowStyle::SerifFont(19);
+    const QFont title21 = WindowStyle::SerifFont(21);
+    const QFont title24 = WindowStyle::SerifFont(24);
+    const QFont instructions = WindowStyle::SansFont(13);
+
+    Label1 = MakeLabel(this, QStringLiteral("Тест № 5"), {8, 8}, title19);
+    Label2 = MakeLabel(this, QStringLiteral("5 класс"), {216, 8}, title21);
+    Label3 = MakeLabel(this, QStringLiteral("\"Деление десятичных дробей\""), {80, 32}, title24);
+    Label4 = MakeLabel(this, QStringLiteral("Задание: выполните действия за 10 минут"), {16, 64},
+                       instructions);
+    Label5 = MakeLabel(
+        this, QStringLiteral("введите правильный ответ с клавиатуры в поле рядом с примером."),
+        {16, 80}, instructions);
+    Label6 = MakeLabel(this,
+                       QStringLiteral("чтоб начать тест нажмите кнопку начать, по окончанию "
+                                      "нажмите кнопку готово"),
+                       {16, 96}, instructions);
+    // Names the separator the entries are graded with, which is the user's locale's.
+    Label78 =
+        MakeLabel(this, QStringLiteral("разделитель символ \"%1\"").arg(Text(decimalSeparator_)),
+                  {16, 112}, instructions);
+
+    Button1 = MakeButton(this, QStringLiteral("Начать"), {248, 136, 75, 25});
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Деление десятичных дробей"), this);
+    GroupBox1->setGeometry(40, 168, 481, 273);
+    BuildRows();
+
+    Label77 = MakeLabel(this, Text(InitialGradeLabelText), {40, 440}, font());
+    Button2 = MakeButton(this, QStringLiteral("Готово!"), {256, 456, 75, 25});
+
+    Timer1 = new QTimer(this);
+    // A coarse timer may fire up to 5 % early or late; the limit is ten minutes to the second.
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setInterval(TimeLimit);
+
+    QWidget::setTabOrder(Button1, Edit1);
+    for (std::size_t i = 1; i < ProblemCount; ++i) {
+        QWidget::setTabOrder(rows_[i - 1].entry, rows_[i].entry);
+    }
+    QWidget::setTabOrder(Edit10, Button2);
+
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+}
+
+void TForm1::BuildRows() {
+    const QFont rowFont = WindowStyle::SerifFont(16);
+    const TestSheet& sheet = run_.sheet;
+    for (std::size_t i = 0; i < ProblemCount; ++i) {
+        const RowMembers& m = RowMemberTable[i];
+        const ProblemRow& row = sheet.rows[i];
+        const int top = RowPitch * static_cast<int>(i + 1);
+        const QString number = QStringLiteral("%1.").arg(i + 1);
+
+        this->*m.number = MakeLabel(GroupBox1, number, {Column::Number, top}, rowFont);
+        this->*m.dividend =
+            MakeLabel(GroupBox1, Text(row.dividend), {Column::Dividend, top}, rowFont);
+        this->*m.colon = MakeLabel(GroupBox1, QStringLiteral(":"), {Column::Colon, top}, rowFont);
+        this->*m.divisor = MakeLabel(GroupBox1, Text(row.divisor), {Column::Divisor, top}, rowFont);
+        this->*m.equals = MakeLabel(GroupBox1, QStringLiteral("="), {Column::Equals, top}, rowFont);
+
+        auto* entry = new QLineEdit(GroupBox1);
+        entry->setGeometry({QPoint{Column::Entry, top}, EntrySize});
+        entry->setAccessibleName(number);
+        this->*m.entry = entry;
+
+        QLabel* verdict = MakeLabel(GroupBox1, Text(row.verdict), {Column::Verdict, top}, rowFont);
+        verdict->setPalette(WindowStyle::VerdictPalette(verdict->palette(), row.verdictColour));
+        this->*m.verdict = verdict;
+        this->*m.answer = MakeLabel(GroupBox1, Text(row.answer), {Column::Answer, top}, rowFont);
+
+        rows_[i] = {this->*m.number, this->*m.dividend, this->*m.divisor,
+                    entry,           this->*m.verdict,  this->*m.answer};
+
+        connect(entry, &QLineEdit::textChanged, this,
+                [this, i](const QString& text) { run_.sheet.rows[i].entry = text.toStdString(); });
+    }
+}
+
+void TForm1::FormCreate() {
+    GenerateProblems(run_, random_, std::time(nullptr), decimalSeparator_);
+    ShowSheet();
+}
+
+void TForm1::Button1Click() {
+    StartTest(run_, std::chrono::steady_clock::now());
+    ShowSheet();
+    Edit1->setFocus();
+}
+
+void TForm1::Button2Click() {
+    Grade();
+}
+
+void TForm1::Timer1Timer() {
+    Grade();
+}
+
+void TForm1::Grade() {
+    GradeTest(run_, decimalSeparator_, [this](const std::string& message) {
+        // The pupil sees the verdicts behind the box while it is open.
+        ShowSheet();
+        ShowMessage(message);
+    });
+    ShowSheet();
+}
+
+void TForm1::ShowMessage(const std::string& message) {
+    QMessageBox box(QMessageBox::NoIcon, QString(), Text(message), QMessageBox::Ok, this);
+    box.exec();
+}
+
+// Writes the sheet into the controls. Until the problems panel is shown, the problems stay out
+// of the controls altogether (hidden labels are still read out by screen readers); the
+// dividend and divisor labels keep their placeholders meanwhile.
+void TForm1::ShowSheet() {
+    static const TestSheet placeholders;
+    const TestSheet& sheet = run_.sheet;
+    const bool problemsShown = sheet.panelVisible;
+
+    for (std::size_t i = 0; i < ProblemCount; ++i) {
+        const ProblemRow& row = problemsShown ? sheet.rows[i] : placeholders.rows[i];
+        const RowControls& controls = rows_[i];
+        SetLabelText(controls.dividend, Text(row.dividend));
+        SetLabelText(controls.divisor, Text(row.divisor));
+        controls.entry->setAccessibleName(
+            problemsShown ? QStringLiteral("%1 %2 : %3 =")
+                                .arg(controls.number->text(), Text(row.dividend), Text(row.divisor))
+                          : controls.number->text());
+
+        const ProblemRow& graded = sheet.rows[i];
+        SetLabelText(controls.verdict, Text(graded.verdict));
+        controls.verdict->setPalette(
+            WindowStyle::VerdictPalette(controls.verdict->palette(), graded.verdictColour));
+        controls.verdict->setVisible(graded.verdictVisible);
+        SetLabelText(controls.answer, Text(graded.answer));
+        controls.answer->setVisible(graded.answerVisible);
+    }
+
+    GroupBox1->setVisible(sheet.panelVisible);
+    GroupBox1->setEnabled(sheet.panelEnabled);
+    Button1->setVisible(sheet.startButtonVisible);
+    Button2->setVisible(sheet.doneButtonVisible);
+    SetLabelText(Label77, Text(sheet.gradeLabel));
+    Label77->setVisible(sheet.gradeLabelVisible);
+
+    if (sheet.timeLimitRunning && !Timer1->isActive()) {
+        Timer1->start();
+    } else if (!sheet.timeLimitRunning && Timer1->isActive()) {
+        Timer1->stop();
+    }
+}

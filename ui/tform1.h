@@ -1,0 +1,103 @@
+#pragma once
+
+#include "random_source.h"
+#include "test_run.h"
+
+#include <QLocale>
+#include <QWidget>
+
+#include <array>
+#include <string>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+// The test window. Its controls are the cells of the test sheet: the window shows the sheet
+// and passes clicks, typing and the time limit on to the test logic.
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    // Builds the window and, as its last step, generates the problems (FormCreate). The
+    // locale gives the decimal separator the pupil types.
+    TForm1(RandomSource& random, const QLocale& locale, QWidget* parent = nullptr);
+
+    const TestRun& run() const { return run_; }
+
+    // Title and instructions.
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label78;
+
+    QPushButton* Button1;
+    QGroupBox* GroupBox1;
+    QLabel* Label77;
+    QPushButton* Button2;
+    QTimer* Timer1;
+
+    // The rows, in the order: number, dividend, ":", divisor, "=", entry, verdict, answer.
+    QLabel *Label7, *Label8, *Label9, *Label10, *Label11;
+    QLineEdit* Edit1;
+    QLabel *Label13, *Label12;
+    QLabel *Label14, *Label15, *Label16, *Label17, *Label18;
+    QLineEdit* Edit2;
+    QLabel *Label19, *Label20;
+    QLabel *Label21, *Label22, *Label24, *Label23, *Label25;
+    QLineEdit* Edit3;
+    QLabel *Label26, *Label27;
+    QLabel *Label28, *Label29, *Label30, *Label31, *Label32;
+    QLineEdit* Edit4;
+    QLabel *Label33, *Label34;
+    QLabel *Label35, *Label36, *Label37, *Label38, *Label39;
+    QLineEdit* Edit5;
+    QLabel *Label40, *Label41;
+    QLabel *Label42, *Label43, *Label44, *Label45, *Label46;
+    QLineEdit* Edit6;
+    QLabel *Label47, *Label48;
+    QLabel *Label49, *Label50, *Label51, *Label52, *Label53;
+    QLineEdit* Edit7;
+    QLabel *Label54, *Label55;
+    QLabel *Label56, *Label57, *Label58, *Label59, *Label60;
+    QLineEdit* Edit8;
+    QLabel *Label61, *Label62;
+    QLabel *Label63, *Label64, *Label65, *Label66, *Label67;
+    QLineEdit* Edit9;
+    QLabel *Label68, *Label69;
+    QLabel *Label70, *Label71, *Label72, *Label73, *Label74;
+    QLineEdit* Edit10;
+    QLabel *Label75, *Label76;
+
+public slots:
+    void FormCreate();
+    void Button1Click();
+    void Button2Click();
+    void Timer1Timer();
+
+private:
+    struct RowControls {
+        QLabel* number;
+        QLabel* dividend;
+        QLabel* divisor;
+        QLineEdit* entry;
+        QLabel* verdict;
+        QLabel* answer;
+    };
+
+    void BuildControls();
+    void BuildRows();
+    void Grade();
+    void ShowMessage(const std::string& message);
+    void ShowSheet();
+
+    RandomSource& random_;
+    std::string decimalSeparator_;
+    TestRun run_;
+    std::array<RowControls, ProblemCount> rows_{};
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "test_sheet.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QPoint>
+#include <QSize>
+
+// Geometry, fonts and colours of the test window, laid out for 96 dots per inch.
+namespace WindowStyle {
+
+inline constexpr QPoint Position{331, 164};
+// The client area inside an outer frame of 569 × 513.
+inline constexpr QSize ClientSize{553, 474};
+
+inline constexpr QColor Black{0x00, 0x00, 0x00};
+inline constexpr QColor Green{0x00, 0x80, 0x00};
+inline constexpr QColor Red{0xFF, 0x00, 0x00};
+
+// Times New Roman, or Liberation Serif, which has its metrics, at a character height in pixels.
+QFont SerifFont(int pixelHeight);
+// MS Sans Serif where it exists; otherwise a sans face of the same height.
+QFont SansFont(int pixelHeight);
+QFont DefaultFont();
+
+// The button-face background with black text. Text keeps its colour when the problems panel is
+// disabled after grading: the verdicts and answers must stay readable.
+QPalette FormPalette(QPalette palette);
+QPalette VerdictPalette(QPalette palette, TextColour colour);
+
+} // namespace WindowStyle
