@@ -1,0 +1,249 @@
+// The window as the pupil first sees it: texts, places, fonts, and what is kept hidden.
+#include "window_fixture.h"
+#include "window_style.h"
+
+#include <QAccessible>
+#include <QFontInfo>
+#include <QWidget>
+
+class WindowLayoutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void controlsOnTheWindow_data();
+    void controlsOnTheWindow();
+    void rowControls_data();
+    void rowControls();
+    void windowGeometryAndColours();
+    void onlyTitleInstructionsAndStartShowAtFirst();
+    void problemsStayOutOfTheControlsUntilTheStart();
+    void everyEntryIsNamedByItsProblemOnceStarted();
+    void nothingIsClipped();
+};
+
+void WindowLayoutTest::controlsOnTheWindow_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pixelSize");
+
+    const QString serif = QStringLiteral("Liberation Serif");
+    const QString sans = QStringLiteral("Liberation Sans");
+    QTest::newRow("Label1") << "Label1" << QPoint(8, 8) << "Тест № 5" << serif << 19;
+    QTest::newRow("Label2") << "Label2" << QPoint(216, 8) << "5 класс" << serif << 21;
+    QTest::newRow("Label3") << "Label3" << QPoint(80, 32) << "\"Деление десятичных дробей\""
+                            << serif << 24;
+    QTest::newRow("Label4") << "Label4" << QPoint(16, 64)
+                            << "Задание: выполните действия за 10 минут" << sans << 13;
+    QTest::newRow("Label5") << "Label5" << QPoint(16, 80)
+                            << "введите правильный ответ с клавиатуры в поле рядом с примером."
+                            << sans << 13;
+    QTest::newRow("Label6")
+        << "Label6" << QPoint(16, 96)
+        << "чтоб начать тест нажмите кнопку начать, по окончанию нажмите кнопку готово" << sans
+        << 13;
+    QTest::newRow("Label78") << "Label78" << QPoint(16, 112) << "разделитель символ \",\"" << sans
+                             << 13;
+    QTest::newRow("Button1") << "Button1" << QPoint(248, 136) << "Начать" << sans << 11;
+    QTest::newRow("GroupBox1") << "GroupBox1" << QPoint(40, 168) << "Деление десятичных дробей"
+                               << sans << 11;
+    QTest::newRow("Label77") << "Label77" << QPoint(40, 440) << "Оценка  : " << sans << 11;
+    QTest::newRow("Button2") << "Button2" << QPoint(256, 456) << "Готово!" << sans << 11;
+}
+
+QWidget* Control(TForm1& form, const QString& name) {
+    const std::pair<const char*, QWidget*> controls[] = {
+        {"Label1", form.Label1},   {"Label2", form.Label2},   {"Label3", form.Label3},
+        {"Label4", form.Label4},   {"Label5", form.Label5},   {"Label6", form.Label6},
+        {"Label78", form.Label78}, {"Button1", form.Button1}, {"GroupBox1", form.GroupBox1},
+        {"Label77", form.Label77}, {"Button2", form.Button2},
+    };
+    for (const auto& [controlName, widget] : controls) {
+        if (name == QLatin1String(controlName)) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+QString TextOf(QWidget* widget) {
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        return label->text();
+    }
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        return button->text();
+    }
+    if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+        return box->title();
+    }
+    return {};
+}
+
+void WindowLayoutTest::controlsOnTheWindow() {
+    QFETCH(QString, name);
+    QFETCH(QPoint, topLeft);
+    QFETCH(QString, text);
+    QFETCH(QString, family);
+    QFETCH(int, pixelSize);
+
+    ExampleWindow window;
+    QWidget* control = Control(*window.form, name);
+    QVERIFY(control != nullptr);
+    QCOMPARE(control->parentWidget(), window.form.get());
+    QCOMPARE(control->pos(), topLeft);
+    QCOMPARE(TextOf(control), text);
+    const QFontInfo font(control->font());
+    QCOMPARE(font.family(), family);
+    QCOMPARE(font.pixelSize(), pixelSize);
+    QCOMPARE(control->palette().color(QPalette::WindowText), WindowStyle::Black);
+}
+
+void WindowLayoutTest::rowControls_data() {
+    QTest::addColumn<int>("row");
+    for (int row = 0; row < 10; ++row) {
+        QTest::newRow(qPrintable(QStringLiteral("row %1").arg(row + 1))) << row;
+    }
+}
+
+void WindowLayoutTest::rowControls() {
+    QFETCH(int, row);
+    ExampleWindow window;
+    window.form->Button1Click();
+
+    const int top = 24 * (row + 1);
+    QLineEdit* entry = window.Entry(row);
+    QCOMPARE(entry->parentWidget(), window.form->GroupBox1);
+    QCOMPARE(entry->geometry(), QRect(168, top, 121, 21));
+    QCOMPARE(entry->text(), QString());
+
+    // The labels of the row, found by their place in the panel.
+    QMap<int, QLabel*> byLeft;
+    for (auto* label : window.form->GroupBox1->findChildren<QLabel*>()) {
+        if (label->y() == top) {
+            byLeft.insert(label->x(), label);
+        }
+    }
+    QCOMPARE(byLeft.keys(), (QList<int>{8, 32, 80, 96, 144, 312, 400}));
+    const auto examples = ExampleRows();
+    QCOMPARE(byLeft[8]->text(), QStringLiteral("%1.").arg(row + 1));
+    QCOMPARE(byLeft[32]->text(), QString::fromStdString(examples[row].dividend));
+    QCOMPARE(byLeft[80]->text(), QStringLiteral(":"));
+    QCOMPARE(byLeft[96]->text(), QString::fromStdString(examples[row].divisor));
+    QCOMPARE(byLeft[144]->text(), QStringLiteral("="));
+    QCOMPARE(byLeft[312]->text(), QStringLiteral("ВЕРНО!"));
+    QCOMPARE(byLeft[312]->palette().color(QPalette::WindowText), WindowStyle::Green);
+    QVERIFY(!byLeft[312]->isVisible());
+    QVERIFY(!byLeft[400]->isVisible());
+    QVERIFY(byLeft[400]->text().startsWith(QLatin1String("LB")));
+    for (QLabel* label : byLeft) {
+        const QFontInfo font(label->font());
+        QCOMPARE(font.family(), QStringLiteral("Liberation Serif"));
+        QCOMPARE(font.pixelSize(), 16);
+    }
+}
+
+void WindowLayoutTest::windowGeometryAndColours() {
+    ExampleWindow window;
+    TForm1& form = *window.form;
+    QCOMPARE(form.size(), QSize(553, 474));
+    QCOMPARE(form.windowTitle(), QString());
+    QCOMPARE(form.palette().color(QPalette::Window), form.palette().color(QPalette::Button));
+    QCOMPARE(QFontInfo(form.font()).pixelSize(), 11);
+    QCOMPARE(form.Timer1->interval(), 600000);
+    QVERIFY(!form.Timer1->isActive());
+}
+
+void WindowLayoutTest::onlyTitleInstructionsAndStartShowAtFirst() {
+    ExampleWindow window;
+    TForm1& form = *window.form;
+    for (QWidget* shown :
+         {static_cast<QWidget*>(form.Label1), static_cast<QWidget*>(form.Label2),
+          static_cast<QWidget*>(form.Label3), static_cast<QWidget*>(form.Label4),
+          static_cast<QWidget*>(form.Label5), static_cast<QWidget*>(form.Label6),
+          static_cast<QWidget*>(form.Label78), static_cast<QWidget*>(form.Button1)}) {
+        QVERIFY2(shown->isVisible(), qPrintable(TextOf(shown)));
+    }
+    QVERIFY(!form.GroupBox1->isVisible());
+    QVERIFY(!form.Button2->isVisible());
+    QVERIFY(!form.Label77->isVisible());
+    QVERIFY(form.Button1->hasFocus() || QApplication::focusWidget() == nullptr ||
+            QApplication::focusWidget() == form.Button1);
+}
+
+// Hidden labels are still read out through the accessibility interface, so before the start
+// no control may hold a problem, while the sheet already does.
+void WindowLayoutTest::problemsStayOutOfTheControlsUntilTheStart() {
+    ExampleWindow window;
+    TForm1& form = *window.form;
+    const auto examples = ExampleRows();
+    QCOMPARE(QString::fromStdString(form.run().sheet.rows[0].dividend), QStringLiteral("16,1"));
+
+    QStringList texts;
+    for (auto* label : form.findChildren<QLabel*>()) {
+        texts << label->text() << label->accessibleName();
+    }
+    for (auto* entry : form.findChildren<QLineEdit*>()) {
+        QVERIFY2(!entry->accessibleName().contains(':'), qPrintable(entry->accessibleName()));
+        texts << entry->text();
+    }
+    for (const ProblemRow& row : form.run().sheet.rows) {
+        QVERIFY2(!texts.contains(QString::fromStdString(row.dividend)), row.dividend.c_str());
+        QVERIFY2(!texts.contains(QString::fromStdString(row.divisor)), row.divisor.c_str());
+    }
+    QCOMPARE(form.Label8->text(), QStringLiteral("LB8"));
+    QCOMPARE(form.Label73->text(), QStringLiteral("LB73"));
+    QCOMPARE(form.Edit1->accessibleName(), QStringLiteral("1."));
+
+    form.Button1Click();
+    for (int row = 0; row < 10; ++row) {
+        const auto& sheetRow = form.run().sheet.rows[static_cast<std::size_t>(row)];
+        QVERIFY(!QString::fromStdString(sheetRow.dividend).startsWith("LB"));
+        QVERIFY(!QString::fromStdString(sheetRow.divisor).startsWith("LB"));
+    }
+    QCOMPARE(form.Label8->text(), QStringLiteral("16,1"));
+    QCOMPARE(form.Label73->text(), QStringLiteral("17,31"));
+    QCOMPARE(form.Label12->text(), QStringLiteral("LB12"));
+    QCOMPARE(form.Label76->text(), QStringLiteral("LB76"));
+}
+
+void WindowLayoutTest::everyEntryIsNamedByItsProblemOnceStarted() {
+    ExampleWindow window;
+    window.form->Button1Click();
+    const auto examples = ExampleRows();
+    for (int row = 0; row < 10; ++row) {
+        const auto& example = examples[static_cast<std::size_t>(row)];
+        const QString expected = QStringLiteral("%1. %2 : %3 =")
+                                     .arg(row + 1)
+                                     .arg(QString::fromStdString(example.dividend),
+                                          QString::fromStdString(example.divisor));
+        QCOMPARE(window.Entry(row)->accessibleName(), expected);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window.Entry(row));
+        QVERIFY(accessible != nullptr);
+        QCOMPARE(accessible->text(QAccessible::Name), expected);
+    }
+}
+
+// Every label is at least as large as its text needs and lies inside its parent, after
+// grading, when the most is shown. The suite also runs at twice the size (QT_SCALE_FACTOR=2).
+void WindowLayoutTest::nothingIsClipped() {
+    ExampleWindow window;
+    TForm1& form = *window.form;
+    form.Button1Click();
+    MessageSeen seen;
+    CloseNextMessageBox(form, seen);
+    form.Button2Click();
+    QVERIFY(seen.seen);
+    for (auto* label : form.findChildren<QLabel*>()) {
+        if (qobject_cast<QMessageBox*>(label->window()) != nullptr) {
+            continue;
+        }
+        const QString what = label->text();
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(what));
+        QVERIFY2(label->height() >= label->sizeHint().height(), qPrintable(what));
+        QVERIFY2(label->parentWidget()->rect().contains(label->geometry()), qPrintable(what));
+    }
+}
+
+QTEST_MAIN(WindowLayoutTest)
+#include "window_layout_test.moc"
