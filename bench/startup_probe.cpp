@@ -55,6 +55,7 @@ struct Options {
     int settleMilliseconds = 0;
     std::string childOutput = "/dev/null";
     std::string samplesFile;
+    std::string summaryFile;
 };
 
 struct Target {
@@ -322,10 +323,12 @@ void PrintUsage() {
     std::fputs(
         "usage: startup_probe [--runs N] [--warmup N] [--timeout SECONDS] [--gap MS]\n"
         "                     [--settle MS] [--child-output FILE] [--samples FILE]\n"
+        "                     [--summary FILE]\n"
         "                     -- NAME PROGRAM [ARG...] [-- NAME PROGRAM [ARG...]]...\n"
         "Launches each PROGRAM on $DISPLAY in turn and reports the time from exec to the first\n"
         "paint of its first top-level window and its peak resident memory by then. The first\n"
-        "target is compared with each of the others.\n",
+        "target is compared with each of the others. --samples writes every launch and\n"
+        "--summary the figures below, both as tab-separated values.\n",
         stderr);
 }
 
@@ -350,6 +353,8 @@ std::optional<std::pair<Options, std::vector<Target>>> ParseArguments(int argc, 
             options.childOutput = value;
         } else if (option == "--samples") {
             options.samplesFile = value;
+        } else if (option == "--summary") {
+            options.summaryFile = value;
         } else if (!ParseNumber(value, number)) {
             return std::nullopt;
         } else if (option == "--runs") {
@@ -450,6 +455,15 @@ int main(int argc, char* argv[]) {
         std::fclose(samplesFile);
     XCloseDisplay(display);
 
+    std::FILE* summary = nullptr;
+    if (!options.summaryFile.empty()) {
+        summary = std::fopen(options.summaryFile.c_str(), "w");
+        if (summary == nullptr) {
+            std::perror(options.summaryFile.c_str());
+            return 2;
+        }
+    }
+
     std::printf("%-22s %4s | %8s %8s %8s | %8s | %8s %8s %8s\n", "exec to first paint", "runs",
                 "median", "min", "max", "map", "peak", "min", "max");
     std::printf("%-22s %4s | %8s %8s %8s | %8s | %8s %8s %8s\n", "", "", "ms", "ms", "ms", "ms",
@@ -474,6 +488,13 @@ int main(int argc, char* argv[]) {
         std::printf("%-22s %4zu | %8.1f %8.1f %8.1f | %8.1f | %8.2f %8.2f %8.2f\n",
                     targets[t].name.c_str(), paint.size(), Median(paint), *paintMin, *paintMax,
                     Median(map), Median(peak), *peakMin, *peakMax);
+        if (summary != nullptr) {
+            std::fprintf(summary, "stat\t%s\ttime_ms\t%zu\t%.3f\t%.3f\t%.3f\n",
+                         targets[t].name.c_str(), paint.size(), Median(paint), *paintMin,
+                         *paintMax);
+            std::fprintf(summary, "stat\t%s\tpeak_mib\t%zu\t%.3f\t%.3f\t%.3f\n",
+                         targets[t].name.c_str(), peak.size(), Median(peak), *peakMin, *peakMax);
+        }
     }
     for (std::size_t t = 1; t < count; ++t) {
         std::vector<double> timeRatios;
@@ -495,7 +516,14 @@ int main(int argc, char* argv[]) {
         std::printf("%s / %s: time %.3f, peak memory %.3f (median of %zu per-round ratios)\n",
                     targets[0].name.c_str(), targets[t].name.c_str(), Median(timeRatios),
                     Median(peakRatios), timeRatios.size());
+        if (summary != nullptr) {
+            std::fprintf(summary, "ratio\t%s\t%s\t%zu\t%.4f\t%.4f\n", targets[0].name.c_str(),
+                         targets[t].name.c_str(), timeRatios.size(), Median(timeRatios),
+                         Median(peakRatios));
+        }
     }
+    if (summary != nullptr)
+        std::fclose(summary);
     if (failures > 0) {
         std::fprintf(stderr, "startup_probe: %d launch(es) failed\n", failures);
         return 1;

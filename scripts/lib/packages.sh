@@ -12,7 +12,11 @@ TEST_PACKAGES=(
     dbus dbus-x11 at-spi2-core python3 python3-pyatspi
     desktop-file-utils appstream lintian dpkg-dev file
 )
+# scripts/bench builds the whole tree (the tests too), so it needs what the tests need; then
+# Google Benchmark, Xlib and XDamage for the probe and the floors, Xvfb, and the session and
+# AT-SPI buses for the accessibility conditions.
 BENCH_PACKAGES=(
-    "${BUILD_PACKAGES[@]}"
-    libbenchmark-dev libx11-dev xvfb x11-utils
+    "${TEST_PACKAGES[@]}"
+    libbenchmark-dev libx11-dev libxdamage-dev xvfb x11-utils
+    dbus dbus-daemon dbus-bin at-spi2-core
 )
