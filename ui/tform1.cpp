@@ -3,6 +3,8 @@
 #include "grading.h"
 #include "problem_generation.h"
 #include "test_lifecycle.h"
+#include "time_left.h"
+#include "time_left_label.h"
 #include "window_style.h"
 
 #include <QAccessible>
@@ -150,6 +152,15 @@ void TForm1::BuildControls() {
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(TimeLimit);
 
+    LabelTimeLeft = new TimeLeftLabel(this);
+    LabelTimeLeft->setFont(instructions);
+    LabelTimeLeft->move(344, 140);
+    LabelTimeLeft->hide();
+    TimeLeftTicker = new QTimer(this);
+    TimeLeftTicker->setSingleShot(true);
+    TimeLeftTicker->setTimerType(Qt::PreciseTimer);
+    connect(TimeLeftTicker, &QTimer::timeout, this, &TForm1::ShowTimeLeft);
+
     QWidget::setTabOrder(Button1, Edit1);
     for (std::size_t i = 1; i < ProblemCount; ++i) {
         QWidget::setTabOrder(rows_[i - 1].entry, rows_[i].entry);
@@ -266,5 +277,23 @@ void TForm1::ShowSheet() {
         Timer1->start();
     } else if (!sheet.timeLimitRunning && Timer1->isActive()) {
         Timer1->stop();
+    }
+    ShowTimeLeft();
+}
+
+// Counts down from the deadline the test started with, on the same monotonic clock as Timer1,
+// and wakes up just as the shown second changes.
+void TForm1::ShowTimeLeft() {
+    const auto now = std::chrono::steady_clock::now();
+    const TimeLeftView view = ViewTimeLeft(run_, now);
+    LabelTimeLeft->setVisible(view.visible);
+    if (!view.visible) {
+        TimeLeftTicker->stop();
+        return;
+    }
+    LabelTimeLeft->SetTimeLeft(Text(view.text), view.lastMinute);
+    const auto wait = UntilTimeLeftChanges(*run_.deadline - now);
+    if (wait > std::chrono::nanoseconds::zero()) {
+        TimeLeftTicker->start(std::chrono::ceil<std::chrono::milliseconds>(wait));
     }
 }

@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class TimeLeftLabel;
 
 // The test window. Its controls are the cells of the test sheet: the window shows the sheet
 // and passes clicks, typing and the time limit on to the test logic.
@@ -41,6 +42,10 @@ public:
     QLabel* Label77;
     QPushButton* Button2;
     QTimer* Timer1;
+
+    // The time left, shown while the test runs, and what keeps it current.
+    TimeLeftLabel* LabelTimeLeft;
+    QTimer* TimeLeftTicker;
 
     // The rows, in the order: number, dividend, ":", divisor, "=", entry, verdict, answer.
     QLabel *Label7, *Label8, *Label9, *Label10, *Label11;
@@ -95,6 +100,7 @@ private:
     void Grade();
     void ShowMessage(const std::string& message);
     void ShowSheet();
+    void ShowTimeLeft();
 
     RandomSource& random_;
     std::string decimalSeparator_;

@@ -12,8 +12,9 @@
 namespace WindowStyle {
 
 inline constexpr QPoint Position{331, 164};
-// The client area inside an outer frame of 569 × 513.
-inline constexpr QSize ClientSize{553, 474};
+// The width inside an outer frame of 569; the height leaves the done button (bottom at 481)
+// whole, with the margin the title keeps from the top.
+inline constexpr QSize ClientSize{553, 489};
 
 inline constexpr QColor Black{0x00, 0x00, 0x00};
 inline constexpr QColor Green{0x00, 0x80, 0x00};

@@ -146,7 +146,8 @@ void WindowLayoutTest::rowControls() {
 void WindowLayoutTest::windowGeometryAndColours() {
     ExampleWindow window;
     TForm1& form = *window.form;
-    QCOMPARE(form.size(), QSize(553, 474));
+    QCOMPARE(form.size(), QSize(553, 489));
+    QVERIFY(form.rect().contains(form.Button2->geometry()));
     QCOMPARE(form.windowTitle(), QString());
     QCOMPARE(form.palette().color(QPalette::Window), form.palette().color(QPalette::Button));
     QCOMPARE(QFontInfo(form.font()).pixelSize(), 11);

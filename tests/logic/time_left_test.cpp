@@ -1,0 +1,88 @@
+#include "time_left.h"
+
+#include "grading.h"
+#include "problem_generation.h"
+#include "test_lifecycle.h"
+
+#include "example_problems.h"
+#include "scripted_random.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using std::chrono::nanoseconds;
+
+struct LeftCase {
+    const char* name;
+    nanoseconds left;
+    const char* text;
+    bool lastMinute;
+};
+
+std::ostream& operator<<(std::ostream& out, const LeftCase& c) { return out << c.name; }
+
+const LeftCase LeftCases[] = {
+    {"AtTheStart", 600s, "Осталось: 10:00", false},
+    {"JustAfterTheStart", 599s + 999'999'999ns, "Осталось: 10:00", false},
+    {"HalfASecondIn", 599500ms, "Осталось: 10:00", false},
+    {"OneSecondIn", 599s, "Осталось: 9:59", false},
+    {"TenSecondsIn", 590s, "Осталось: 9:50", false},
+    {"OneMinuteAndASecondLeft", 61s, "Осталось: 1:01", false},
+    {"JustOverOneMinuteLeft", 60s + 1ns, "Осталось: 1:01", false},
+    {"OneMinuteLeft", 60s, "Осталось: 1:00", true},
+    {"JustUnderOneMinuteLeft", 59500ms, "Осталось: 1:00", true},
+    {"NineSecondsLeft", 9s, "Осталось: 0:09", true},
+    {"OneSecondLeft", 1s, "Осталось: 0:01", true},
+    {"LessThanASecondLeft", 300ms, "Осталось: 0:01", true},
+    {"Passed", 0s, "Осталось: 0:00", true},
+};
+
+class TimeLeftTest : public testing::TestWithParam<LeftCase> {
+protected:
+    void SetUp() override {
+        ScriptedRandom random(ExampleDraws());
+        GenerateProblems(run, random, 0, ",");
+    }
+    const SteadyTime start = SteadyTime{} + 1000h;
+    TestRun run;
+};
+
+TEST_P(TimeLeftTest, RunningTestShowsTheTimeLeftRoundedUpAndRedInTheLastMinute) {
+    const LeftCase& c = GetParam();
+    StartTest(run, start);
+    const TimeLeftView view = ViewTimeLeft(run, start + TimeLimit - c.left);
+    EXPECT_TRUE(view.visible);
+    EXPECT_EQ(view.text, c.text);
+    EXPECT_EQ(view.lastMinute, c.lastMinute);
+    EXPECT_EQ(TimeLeftText(c.left), c.text);
+}
+
+TEST_P(TimeLeftTest, TheTextHoldsUntilTheNextChangeAndChangesThen) {
+    const nanoseconds left = GetParam().left;
+    if (left <= 0s) {
+        EXPECT_EQ(UntilTimeLeftChanges(left), 0ns);
+        return;
+    }
+    const nanoseconds wait = UntilTimeLeftChanges(left);
+    EXPECT_GT(wait, 0ns);
+    EXPECT_LE(wait, 1s);
+    EXPECT_EQ(TimeLeftText(left - wait + 1ns), TimeLeftText(left));
+    EXPECT_NE(TimeLeftText(left - wait), TimeLeftText(left));
+}
+
+INSTANTIATE_TEST_SUITE_P(TimeLeft, TimeLeftTest, testing::ValuesIn(LeftCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class TimeLeftStateTest : public TimeLeftTest {};
+
+TEST_F(TimeLeftStateTest, IsHiddenBeforeTheStartAndAfterGrading) {
+    EXPECT_FALSE(ViewTimeLeft(run, start).visible);
+    StartTest(run, start);
+    EXPECT_TRUE(ViewTimeLeft(run, start + 5min).visible);
+    GradeTest(run, ",", [](const std::string&) {});
+    EXPECT_EQ(ViewTimeLeft(run, start + 5min), TimeLeftView{});
+}
+
+} // namespace

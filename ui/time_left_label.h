@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QLabel>
+
+// The time left while the test runs. A screen reader can read it at any time, but it does not
+// announce each second's change: it raises no accessibility events of its own.
+class TimeLeftLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit TimeLeftLabel(QWidget* parent);
+
+    void SetTimeLeft(const QString& text, bool lastMinute);
+};
