@@ -1,0 +1,418 @@
+"""A private desktop for driving a program as a person would.
+
+DesktopSession starts, each in its own process group and in a fresh temporary directory,
+an X server (Xvfb, on the first free display it finds), a D-Bus session bus and the AT-SPI
+accessibility bus, and then programs inside that desktop. It sends real pointer and key events
+through XTEST (xdotool) and reads the screen from Xvfb's frame buffer file. Leaving the session,
+also through an exception or a signal, ends every process it started and every process those
+left behind.
+
+Run as a script it starts a session, runs one program in it and waits until the program ends,
+printing what a second terminal needs to look at the same desktop:
+
+    /usr/bin/python3 desktop_session.py PROGRAM [ARGUMENT...]
+"""
+
+import ctypes
+import os
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+PR_SET_CHILD_SUBREAPER = 36
+SCREEN_SIZE = (1280, 1024)
+
+
+class SessionError(Exception):
+    """Something in the desktop itself did not come up or did not answer in time."""
+
+
+def wait_for(description, probe, timeout, interval=0.05):
+    """Calls probe() until it returns something other than None or False, and returns that.
+
+    Gives up after `timeout` seconds with a SessionError that names what was awaited and the last
+    thing probe() said: probe may return a (None, last_seen) pair to say what it saw instead.
+    Exceptions from probe count as "not yet" until the deadline, and are reported then.
+    """
+    deadline = time.monotonic() + timeout
+    last_seen = None
+    while True:
+        try:
+            result = probe()
+            if isinstance(result, tuple) and len(result) == 2 and result[0] is None:
+                last_seen = result[1]
+            elif result is not None and result is not False:
+                return result
+        except Exception as error:  # the window may be changing under us; try again
+            last_seen = f"{type(error).__name__}: {error}"
+        if time.monotonic() >= deadline:
+            raise SessionError(
+                f"waited {timeout:g} s for {description}; last seen: {last_seen!r}")
+        time.sleep(interval)
+
+
+class _Started:
+    def __init__(self, name, process, log_path):
+        self.name = name
+        self.process = process
+        self.log_path = log_path
+
+    def log(self):
+        try:
+            with open(self.log_path, encoding="utf-8", errors="replace") as log:
+                return log.read()
+        except OSError:
+            return ""
+
+
+class DesktopSession:
+    def __init__(self, startup_timeout=20.0):
+        self.startup_timeout = startup_timeout
+        self.directory = None
+        self.display = None
+        self.accessibility_bus = None
+        self.env = None
+        self.started = []
+        self._previous_handlers = {}
+
+    # Start-up ------------------------------------------------------------------------------
+
+    def __enter__(self):
+        self._become_subreaper()
+        self._catch_termination()
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def _start(self):
+        self.directory = tempfile.mkdtemp(prefix="ddt-e2e-")
+        home = os.path.join(self.directory, "home")
+        runtime = os.path.join(self.directory, "runtime")
+        os.makedirs(home, mode=0o700)
+        os.makedirs(runtime, mode=0o700)
+        # A small, known environment: nothing from the caller's desktop, scaling or theme
+        # settings leaks into the session.
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": home,
+            "XDG_RUNTIME_DIR": runtime,
+            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+            "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+            "LANG": "C.UTF-8",
+        }
+        self._start_x_server()
+        self._start_session_bus()
+        self._start_accessibility_bus()
+
+    def _start_x_server(self):
+        read_end, write_end = os.pipe()
+        try:
+            self._spawn("Xvfb", [
+                "Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                f"{SCREEN_SIZE[0]}x{SCREEN_SIZE[1]}x24", "-nolisten", "tcp",
+                "-fbdir", self.directory,
+            ], pass_fds=(write_end,))
+            os.close(write_end)
+            write_end = None
+            text = self._read_line(read_end, "Xvfb to report its display number",
+                                   self.started[-1])
+        finally:
+            os.close(read_end)
+            if write_end is not None:
+                os.close(write_end)
+        if not text.isdigit():
+            raise SessionError(f"Xvfb reported the display {text!r}, not a number")
+        self.display = ":" + text
+        self.env["DISPLAY"] = self.display
+
+    def _start_session_bus(self):
+        socket = os.path.join(self.directory, "session-bus")
+        bus = self._spawn("dbus-daemon", [
+            "dbus-daemon", "--session", "--nofork", "--nopidfile",
+            f"--address=unix:path={socket}", "--print-address",
+        ], stdout=subprocess.PIPE)
+        address = self._read_line(bus.process.stdout.fileno(),
+                                  "dbus-daemon to print its address", bus)
+        if not address.startswith("unix:"):
+            raise SessionError(f"dbus-daemon printed {address!r}, not an address")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+    def _start_accessibility_bus(self):
+        # The launcher owns org.a11y.Bus on the session bus and starts the accessibility bus;
+        # that bus starts at-spi2-registryd when the first program or reader asks for it.
+        launcher = self._spawn("at-spi-bus-launcher", [
+            "/usr/libexec/at-spi-bus-launcher", "--launch-immediately",
+        ])
+        # Only ask for the address once the name has an owner: asking earlier would make the
+        # session bus start a second launcher of its own.
+        wait_for("at-spi-bus-launcher to own org.a11y.Bus",
+                 lambda: self._check_alive(launcher) and self._bus_call(
+                     "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                     "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus") == "boolean true",
+                 self.startup_timeout)
+        address = self._bus_call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
+        if not address or not address.startswith("unix:"):
+            raise SessionError(f"org.a11y.Bus.GetAddress answered {address!r}")
+        # Only readers get the address directly. A Qt 6.4 program given AT_SPI_BUS_ADDRESS
+        # connects to that bus but never puts its objects there; it has to ask org.a11y.Bus.
+        self.accessibility_bus = address
+
+    def _bus_call(self, destination, path, method, *arguments):
+        result = subprocess.run(
+            ["dbus-send", "--session", f"--dest={destination}", "--print-reply=literal",
+             "--reply-timeout=2000", path, method, *arguments],
+            env=self.env, capture_output=True, text=True, timeout=10)
+        if result.returncode != 0:
+            return None
+        return result.stdout.strip()
+
+    def _read_line(self, fd, description, started):
+        deadline = time.monotonic() + self.startup_timeout
+        data = b""
+        while b"\n" not in data:
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                raise SessionError(f"waited {self.startup_timeout:g} s for {description}; "
+                                   f"its log:\n{started.log()}")
+            ready, _, _ = select.select([fd], [], [], min(remaining, 0.2))
+            if ready:
+                chunk = os.read(fd, 4096)
+                if not chunk:
+                    raise SessionError(f"{started.name} exited while waiting for {description} "
+                                       f"(exit status {started.process.poll()}); its log:\n"
+                                       f"{started.log()}")
+                data += chunk
+        return data.split(b"\n", 1)[0].decode().strip()
+
+    @staticmethod
+    def _check_alive(started):
+        status = started.process.poll()
+        if status is not None:
+            raise SessionError(f"{started.name} exited with status {status}; its log:\n"
+                               f"{started.log()}")
+        return True
+
+    # Programs ------------------------------------------------------------------------------
+
+    def _spawn(self, name, argv, env=None, pass_fds=(), stdout=None):
+        log_path = os.path.join(self.directory, f"{len(self.started):02d}-{name}.log")
+        with open(log_path, "wb") as log:
+            process = subprocess.Popen(
+                argv, env=env or self.env, stdin=subprocess.DEVNULL,
+                stdout=stdout if stdout is not None else log, stderr=log,
+                pass_fds=pass_fds, start_new_session=True)
+        started = _Started(name, process, log_path)
+        self.started.append(started)
+        return started
+
+    def launch(self, argv, extra_env=None):
+        """Starts a program in the session; returns its handle (.process, .log())."""
+        env = dict(self.env)
+        env.update(extra_env or {})
+        return self._spawn(os.path.basename(argv[0]), list(argv), env=env)
+
+    def check_running(self, started):
+        return self._check_alive(started)
+
+    # Input and screen ----------------------------------------------------------------------
+
+    def xdotool(self, *arguments):
+        result = subprocess.run(["xdotool", *arguments], env=self.env, capture_output=True,
+                                text=True, timeout=15)
+        if result.returncode != 0:
+            raise SessionError(f"xdotool {' '.join(arguments)} failed with status "
+                               f"{result.returncode}: {result.stderr.strip()}")
+        return result.stdout
+
+    def pointer(self):
+        fields = dict(part.split(":", 1) for part in self.xdotool("getmouselocation").split())
+        return int(fields["x"]), int(fields["y"])
+
+    def click(self, x, y):
+        """Moves the pointer to (x, y), waits until the server has it there, and clicks."""
+        self.xdotool("mousemove", str(x), str(y))
+        wait_for(f"the pointer to reach ({x}, {y})",
+                 lambda: self.pointer() == (x, y) or (None, self.pointer()), 5)
+        self.xdotool("click", "1")
+
+    def type_text(self, text):
+        if text:
+            self.xdotool("type", "--delay", "15", "--", text)
+
+    def press_key(self, key):
+        self.xdotool("key", "--clearmodifiers", key)
+
+    def screen(self):
+        """The screen as it is now: a Screenshot read from Xvfb's frame buffer file."""
+        with open(os.path.join(self.directory, "Xvfb_screen0"), "rb") as frame:
+            return Screenshot(frame.read())
+
+    # Shutdown ------------------------------------------------------------------------------
+
+    def close(self):
+        for started in reversed(self.started):
+            _end_group(started.process)
+        self.started = []
+        _end_descendants()
+        if self.directory and not os.environ.get("DDT_E2E_KEEP"):
+            shutil.rmtree(self.directory, ignore_errors=True)
+        for number, handler in self._previous_handlers.items():
+            signal.signal(number, handler)
+        self._previous_handlers = {}
+
+    @staticmethod
+    def _become_subreaper():
+        # Whatever the started programs leave behind (the accessibility bus, the registry)
+        # becomes our child instead of init's, so that close() can find and end it.
+        try:
+            libc = ctypes.CDLL(None, use_errno=True)
+            libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+        except (OSError, AttributeError):
+            pass
+
+    def _catch_termination(self):
+        def stop(number, _frame):
+            raise SystemExit(f"stopped by signal {number}")
+
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            self._previous_handlers[number] = signal.signal(number, stop)
+
+
+def _end_group(process, grace=3.0):
+    if process.poll() is None:
+        try:
+            os.killpg(process.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        try:
+            process.wait(timeout=grace)
+        except subprocess.TimeoutExpired:
+            pass
+    # The leader may be gone while others of its group are not.
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except (ProcessLookupError, PermissionError):
+        pass
+    try:
+        process.wait(timeout=grace)
+    except subprocess.TimeoutExpired:
+        pass
+
+
+def _children_of(pid):
+    children = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat", "rb") as stat:
+                fields = stat.read().rsplit(b")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[1]) == pid:
+            children.append(int(entry))
+    return children
+
+
+def _descendants():
+    found, pending = [], [os.getpid()]
+    while pending:
+        for child in _children_of(pending.pop()):
+            found.append(child)
+            pending.append(child)
+    return found
+
+
+def _reap():
+    while True:
+        try:
+            pid, _ = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            return
+        if pid == 0:
+            return
+
+
+def _end_descendants(grace=3.0):
+    """Ends every process still below this one, each by its id, then reaps them."""
+    for number in (signal.SIGTERM, signal.SIGKILL):
+        remaining = _descendants()
+        for pid in remaining:
+            try:
+                os.kill(pid, number)
+            except ProcessLookupError:
+                pass
+        deadline = time.monotonic() + grace
+        while remaining and time.monotonic() < deadline:
+            _reap()
+            remaining = [pid for pid in remaining if _is_alive(pid)]
+            time.sleep(0.05)
+        if not remaining:
+            break
+    _reap()
+
+
+def _is_alive(pid):
+    try:
+        with open(f"/proc/{pid}/stat", "rb") as stat:
+            return stat.read().rsplit(b")", 1)[1].split()[0] != b"Z"
+    except OSError:
+        return False
+
+
+class Screenshot:
+    """One XWD image of the whole screen, as Xvfb keeps it in its frame buffer file."""
+
+    def __init__(self, data):
+        header = struct.unpack(">25I", data[:100])
+        (header_size, version, _format, _depth, self.width, self.height, _xoffset, byte_order,
+         _unit, _bit_order, _pad, bits_per_pixel, self.bytes_per_line, _visual, red_mask,
+         green_mask, blue_mask, _bits_per_rgb, _map_entries, colours) = header[:20]
+        if version != 7 or bits_per_pixel != 32:
+            raise SessionError(f"unexpected frame buffer: XWD version {version}, "
+                               f"{bits_per_pixel} bits per pixel")
+        self.offset = header_size + 12 * colours
+        self.data = data
+        self.order = "<" if byte_order == 0 else ">"
+        self.masks = [(mask, (mask & -mask).bit_length() - 1)
+                      for mask in (red_mask, green_mask, blue_mask)]
+
+    def pixel(self, x, y):
+        start = self.offset + y * self.bytes_per_line + 4 * x
+        (value,) = struct.unpack(self.order + "I", self.data[start:start + 4])
+        return tuple((value & mask) >> shift for mask, shift in self.masks)
+
+    def pixels(self, x, y, width, height):
+        for row in range(max(0, y), min(self.height, y + height)):
+            for column in range(max(0, x), min(self.width, x + width)):
+                yield self.pixel(column, row)
+
+
+def main(argv):
+    if len(argv) < 2:
+        print(__doc__.strip().splitlines()[-1].strip(), file=sys.stderr)
+        return 2
+    with DesktopSession() as session:
+        program = session.launch(argv[1:], {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        for name in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):
+            print(f"export {name}={session.env[name]}", flush=True)
+        print(f"# readers may also use AT_SPI_BUS_ADDRESS={session.accessibility_bus}", flush=True)
+        print(f"# logs in {session.directory}", flush=True)
+        return program.process.wait()
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
