@@ -10,7 +10,7 @@ TEST_PACKAGES=(
     googletest libgtest-dev clang-format
     xvfb xauth xdotool x11-utils
     dbus dbus-x11 at-spi2-core python3 python3-pyatspi
-    desktop-file-utils appstream lintian dpkg-dev file
+    desktop-file-utils appstream lintian dpkg-dev file binutils
 )
 # scripts/bench builds the whole tree (the tests too), so it needs what the tests need; then
 # Google Benchmark, Xlib and XDamage for the probe and the floors, Xvfb, and the session and
