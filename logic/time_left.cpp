@@ -10,8 +10,7 @@ std::string TimeLeftText(nanoseconds left) {
     const auto whole = left > nanoseconds::zero() ? ceil<seconds>(left).count() : 0;
     const auto minutes = whole / 60;
     const auto rest = whole % 60;
-    return "Осталось: " + std::to_string(minutes) + (rest < 10 ? ":0" : ":") +
-           std::to_string(rest);
+    return "Осталось: " + std::to_string(minutes) + (rest < 10 ? ":0" : ":") + std::to_string(rest);
 }
 
 TimeLeftView ViewTimeLeft(const TestRun& run, SteadyTime now) {

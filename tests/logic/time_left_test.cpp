@@ -21,7 +21,9 @@ struct LeftCase {
     bool lastMinute;
 };
 
-std::ostream& operator<<(std::ostream& out, const LeftCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const LeftCase& c) {
+    return out << c.name;
+}
 
 const LeftCase LeftCases[] = {
     {"AtTheStart", 600s, "Осталось: 10:00", false},
