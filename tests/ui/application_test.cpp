@@ -1,0 +1,61 @@
+// An exception that escapes an event handler is shown in an error box and the program goes on.
+#include "application.h"
+
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+class ThrowingObject : public QObject {
+public:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::User) {
+            throw std::runtime_error("сбой обработчика");
+        }
+        return QObject::event(event);
+    }
+};
+
+} // namespace
+
+class ApplicationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void anEscapedExceptionIsShownAndTheLoopGoesOn() {
+        QString shown;
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [poll, &shown] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) {
+                return;
+            }
+            poll->stop();
+            shown = box->text();
+            box->accept();
+        });
+        poll->start(10);
+
+        ThrowingObject target;
+        QEvent event(QEvent::User);
+        bool handled = true;
+        QVERIFY_THROWS_NO_EXCEPTION(handled = QApplication::sendEvent(&target, &event));
+        QVERIFY(!handled);
+        QCOMPARE(shown, QStringLiteral("сбой обработчика"));
+
+        bool later = false;
+        QTimer::singleShot(0, this, [&later] { later = true; });
+        QTRY_VERIFY(later);
+    }
+};
+
+int main(int argc, char** argv) {
+    Application application(argc, argv);
+    ApplicationTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "application_test.moc"
