@@ -8,6 +8,7 @@
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("decimal-division-test"));
+    setDesktopFileName(QStringLiteral("ru.school.DecimalDivisionTest"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/decimal-division-test.png")));
 }
 
