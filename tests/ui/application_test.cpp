@@ -1,7 +1,9 @@
 // An exception that escapes an event handler is shown in an error box and the program goes on.
 #include "application.h"
 
+#include <QImage>
 #include <QMessageBox>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -25,6 +27,21 @@ class ApplicationTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void theWindowIconIsThe32PixelSixteenColourPicture() {
+        const QIcon icon = QApplication::windowIcon();
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(32, 32)});
+        const QImage image = icon.pixmap(32, 32).toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                colours.insert(image.pixel(x, y));
+            }
+        }
+        QVERIFY2(colours.size() > 2 && colours.size() <= 16,
+                 qPrintable(QString::number(colours.size())));
+    }
+
     void anEscapedExceptionIsShownAndTheLoopGoesOn() {
         QString shown;
         auto* poll = new QTimer(this);
