@@ -4,20 +4,27 @@
 
 namespace WindowStyle {
 
-QFont SerifFont(int pixelHeight) {
+namespace {
+
+// The first of the faces that is installed, or the system's face of the given kind.
+QFont FirstInstalled(const QStringList& faces, QFont::StyleHint kind, int pixelHeight) {
     QFont font;
-    font.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")});
-    font.setStyleHint(QFont::Serif);
+    font.setFamilies(faces);
+    font.setStyleHint(kind);
     font.setPixelSize(pixelHeight);
     return font;
 }
 
+} // namespace
+
+QFont SerifFont(int pixelHeight) {
+    return FirstInstalled({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")},
+                          QFont::Serif, pixelHeight);
+}
+
 QFont SansFont(int pixelHeight) {
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelHeight);
-    return font;
+    return FirstInstalled({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")},
+                          QFont::SansSerif, pixelHeight);
 }
 
 QFont DefaultFont() {
