@@ -32,6 +32,10 @@ class SessionError(Exception):
     """Something in the desktop itself did not come up or did not answer in time."""
 
 
+class ProgramExited(SessionError):
+    """A program of the session ended while it was still needed; no use waiting any longer."""
+
+
 def wait_for(description, probe, timeout, interval=0.05):
     """Calls probe() until it returns something other than None or False, and returns that.
 
@@ -48,6 +52,8 @@ def wait_for(description, probe, timeout, interval=0.05):
                 last_seen = result[1]
             elif result is not None and result is not False:
                 return result
+        except ProgramExited:
+            raise
         except Exception as error:  # the window may be changing under us; try again
             last_seen = f"{type(error).__name__}: {error}"
         if time.monotonic() >= deadline:
@@ -201,7 +207,7 @@ class DesktopSession:
     def _check_alive(started):
         status = started.process.poll()
         if status is not None:
-            raise SessionError(f"{started.name} exited with status {status}; its log:\n"
+            raise ProgramExited(f"{started.name} exited with status {status}; its log:\n"
                                f"{started.log()}")
         return True
 
@@ -210,10 +216,14 @@ class DesktopSession:
     def _spawn(self, name, argv, env=None, pass_fds=(), stdout=None):
         log_path = os.path.join(self.directory, f"{len(self.started):02d}-{name}.log")
         with open(log_path, "wb") as log:
-            process = subprocess.Popen(
-                argv, env=env or self.env, stdin=subprocess.DEVNULL,
-                stdout=stdout if stdout is not None else log, stderr=log,
-                pass_fds=pass_fds, start_new_session=True)
+            try:
+                process = subprocess.Popen(
+                    argv, env=env or self.env, stdin=subprocess.DEVNULL,
+                    stdout=stdout if stdout is not None else log, stderr=log,
+                    pass_fds=pass_fds, start_new_session=True)
+            except OSError as error:
+                raise SessionError(f"cannot start {argv[0]}: {error}; scripts/test installs "
+                                   "what the session needs") from None
         started = _Started(name, process, log_path)
         self.started.append(started)
         return started

@@ -210,9 +210,12 @@ class Reader:
         role = accessible.getRoleName()
         states = self.states(accessible)
         extents = None
-        if "showing" in states and "Component" in accessible.get_interfaces():
-            box = accessible.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
-            extents = (box.x, box.y, box.width, box.height)
+        if "showing" in states and role != "application":
+            try:
+                box = accessible.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+                extents = (box.x, box.y, box.width, box.height)
+            except NotImplementedError:  # an object with no place on the screen
+                pass
         text = None
         if role in ENTRY_ROLES:
             text = accessible.queryText().getText(0, -1)
@@ -222,6 +225,16 @@ class Reader:
             if child is not None:
                 children.append(self.read(child))
         return Node(accessible, role, accessible.name or "", states, extents, text, children)
+
+    def showing_dialogs(self, application):
+        """The program's showing dialogs, read without walking the whole window."""
+        found = []
+        for index in range(application.childCount):
+            child = application.getChildAtIndex(index)
+            if (child is not None and child.getRoleName() in DIALOG_ROLES
+                    and "showing" in self.states(child)):
+                found.append(child)
+        return found
 
     def name(self, accessible):
         return accessible.name or ""
@@ -242,6 +255,10 @@ def one(nodes, what, tree):
         raise Failure(f"expected exactly one {what}, found {len(nodes)}: "
                       f"{[(n.role, n.name) for n in nodes]}\n{tree.dump()}")
     return nodes[0]
+
+
+def after_entry(label, entry):
+    return label.extents[0] >= entry.extents[0] + entry.extents[2] - 2
 
 
 def in_row(label, entry):
@@ -288,8 +305,11 @@ class PupilRun:
         parts.append("its output:\n" + (log if log else "(none)"))
         return "\n".join(parts)
 
+    def check_running(self):
+        return self.session.check_running(self.app)
+
     def tree(self):
-        self.session.check_running(self.app)
+        self.check_running()
         root = self.reader.read(self.application)
         self.last_tree = root
         return root
@@ -321,6 +341,7 @@ class PupilRun:
                 quotients[row] = exact_quotient(dividend, divisor)
             except ValueError as error:
                 raise Failure(f"row {row} asks for no quotient a pupil could write: {error}")
+        self.check_answers_hidden({row: number_text(q) for row, q in quotients.items()})
         typed = self.answer(entries, quotients)
         right_texts = {row: number_text(q) for row, q in quotients.items()}
         right_rows = [row for row in problems if typed[row] == right_texts[row]]
@@ -329,14 +350,14 @@ class PupilRun:
 
         tree = self.tree()
         self.press(one(tree.find("push button", DONE_BUTTON, showing=True), "done button", tree))
-        dialog = self.check_message_box(mark)
+        dialog, grade = self.check_message_box(mark)
         self.say(f"message box says 'Ваша оценка {mark}', the grade label has no digit yet")
 
         self.close_message_box(dialog)
         expected_label = GRADE_LABEL + str(mark)
         wait_for(f"the grade label to read {expected_label!r}",
-                 lambda: self.grade_label(self.tree()).name == expected_label
-                 or (None, self.grade_label(self.last_tree).name), STEP_TIMEOUT)
+                 lambda: self.reader.name(grade) == expected_label
+                 or (None, self.reader.name(grade)), STEP_TIMEOUT)
         self.say(f"box closed, the grade label reads {expected_label!r}")
         self.check_graded_sheet(entries, typed, right_texts)
         self.say("every verdict, quotient and colour is as worked out")
@@ -419,6 +440,29 @@ class PupilRun:
                           f"{tree.dump()}")
         return problems
 
+    def check_answers_hidden(self, right_texts):
+        """During the test nothing stands after an entry, and no label there holds its answer."""
+        tree = self.tree()
+        panel = one(self.window(tree).find(name=PANEL_TITLE, showing=True),
+                    "showing problems' group box", tree)
+        labels = panel.find("label")
+        entries = panel.find(ENTRY_ROLES)
+        for entry in entries:
+            row = int(PROBLEM_NAME.match(entry.name).group(1))
+            for label in labels:
+                if label.showing and in_row(label, entry) and after_entry(label, entry):
+                    raise Failure(f"during the test row {row} shows {label.name!r} after its "
+                                  f"entry")
+        # Hidden labels have no place on the screen; the ones of the panel that are not part of
+        # a problem's text must not hold any row's answer.
+        shown_problem_texts = {label.name for label in labels if label.showing}
+        for label in labels:
+            if not label.showing and label.name in right_texts.values() \
+                    and label.name not in shown_problem_texts:
+                rows = [row for row, text in right_texts.items() if text == label.name]
+                raise Failure(f"during the test a hidden label already holds {label.name!r}, "
+                              f"the answer of row {rows}")
+
     def answer(self, entries, quotients):
         typed = {}
         for row, letter in zip(sorted(entries), self.plan):
@@ -443,10 +487,10 @@ class PupilRun:
                     if node.name.startswith(GRADE_LABEL.split()[0])], "grade label", tree)
 
     def check_message_box(self, mark):
-        dialog = wait_for("a message box", lambda: self.dialogs(self.tree()) or None,
-                          STEP_TIMEOUT)
-        tree = self.last_tree
-        box = one(dialog, "message box", tree)
+        wait_for("a message box", lambda: self.check_running()
+                 and self.reader.showing_dialogs(self.application), STEP_TIMEOUT)
+        tree = self.tree()
+        box = one(self.dialogs(tree), "message box", tree)
         texts = [label.name for label in box.find("label") if label.name.strip()]
         expected = f"Ваша оценка {mark}"
         if texts != [expected]:
@@ -460,7 +504,7 @@ class PupilRun:
         if label.name != GRADE_LABEL or not label.showing:
             raise Failure(f"expected the grade label to show {GRADE_LABEL!r} while the message "
                           f"box is open, saw {label.name!r} (showing: {label.showing})")
-        return box
+        return box, label.accessible
 
     def close_message_box(self, box):
         ok = box.find("push button")[0]
@@ -469,7 +513,9 @@ class PupilRun:
                  or (None, sorted(self.reader.states(ok.accessible))), STEP_TIMEOUT)
         self.session.press_key("Return")
         wait_for("the message box to close",
-                 lambda: not self.dialogs(self.tree()) or (None, "still open"), STEP_TIMEOUT)
+                 lambda: self.check_running()
+                 and (not self.reader.showing_dialogs(self.application) or (None, "still open")),
+                 STEP_TIMEOUT)
 
     def check_graded_sheet(self, entries, typed, right_texts):
         tree = self.tree()
@@ -491,7 +537,7 @@ class PupilRun:
             right = right_texts[row]
             expected_verdict = RIGHT_VERDICT if typed[row] == right else WRONG_VERDICT
             after = [label for label in labels if in_row(label, entry)
-                     and label.extents[0] >= entry.extents[0] + entry.extents[2] - 2]
+                     and after_entry(label, entry)]
             shown = [label.name for label in after]
             verdict = [label for label in after if label.name in (RIGHT_VERDICT, WRONG_VERDICT)]
             others = [label.name for label in after if label not in verdict]
