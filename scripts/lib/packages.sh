@@ -9,7 +9,7 @@ TEST_PACKAGES=(
     "${BUILD_PACKAGES[@]}"
     googletest libgtest-dev clang-format
     xvfb xauth xdotool x11-utils
-    dbus dbus-x11 at-spi2-core python3 python3-pyatspi
+    dbus dbus-x11 dbus-bin at-spi2-core python3 python3-pyatspi python3-gi gir1.2-atspi-2.0
     desktop-file-utils appstream lintian dpkg-dev file binutils
 )
 # scripts/bench builds the whole tree (the tests too), so it needs what the tests need; then
