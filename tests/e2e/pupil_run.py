@@ -275,7 +275,6 @@ class PupilRun:
         self.session = None
         self.app = None
         self.last_tree = None
-        self.log = []
 
     def say(self, message):
         elapsed = time.monotonic() - self.started_at
@@ -290,8 +289,8 @@ class PupilRun:
             try:
                 self.pupil()
             except Exception as failure:  # anything that stops the run, with what was seen
-                what = str(failure) if isinstance(failure, (Failure, SessionError)) else repr(failure)
-                raise Failure(self.context(what)) from None
+                known = isinstance(failure, (Failure, SessionError))
+                raise Failure(self.context(str(failure) if known else repr(failure))) from None
         self.say("desktop closed")
 
     def context(self, failure):
