@@ -57,7 +57,7 @@ COMMA_DECIMAL = re.compile(r"\d,\d")
 BARE_NUMBER = re.compile(r"^\s*-?\d+(?:[,.]\d+)?\s*$")
 PROBLEM_NAME = re.compile(r"^(\d+)\. (\S+) : (\S+) =$")
 ENTRY_ROLES = ("text", "entry")
-DIALOG_ROLES = ("dialog", "alert", "file chooser")
+DIALOG_ROLES = ("dialog", "alert")  # Qt gives a QMessageBox the role alert
 
 
 class Failure(Exception):
