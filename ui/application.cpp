@@ -1,7 +1,11 @@
 #include "application.h"
 
+#include "window_style.h"
+
 #include <QIcon>
+#include <QImageReader>
 #include <QMessageBox>
+#include <QPixmap>
 
 #include <exception>
 
@@ -9,7 +13,13 @@ Application::Application(int& argc, char** argv)
     : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("decimal-division-test"));
     setDesktopFileName(QStringLiteral("ru.school.DecimalDivisionTest"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/decimal-division-test.png")));
+    // Read as PNG outright: an icon loaded by file name makes Qt load every image plugin to
+    // find the format, which costs start-up time.
+    QImageReader icon(QStringLiteral(":/icons/decimal-division-test.png"), "png");
+    icon.setAutoDetectImageFormat(false);
+    setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
+    // Set before the first widget so that Qt never resolves its own default face.
+    setFont(WindowStyle::DefaultFont());
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

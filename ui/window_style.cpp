@@ -1,15 +1,27 @@
 #include "window_style.h"
 
+#include <QFontDatabase>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace WindowStyle {
 
 namespace {
 
-// The first of the faces that is installed, or the system's face of the given kind.
+// The first of the faces that is installed, or the system's face of the given kind. Qt is
+// handed the one installed face: a list whose first face is missing makes it sort every
+// installed font for fallbacks, once for each size, which is a good part of start-up.
 QFont FirstInstalled(const QStringList& faces, QFont::StyleHint kind, int pixelHeight) {
+    static const QStringList installed = QFontDatabase::families();
     QFont font;
-    font.setFamilies(faces);
+    const auto face = std::find_if(faces.begin(), faces.end(),
+                                   [](const QString& f) { return installed.contains(f); });
+    if (face != faces.end()) {
+        font.setFamily(*face);
+    } else {
+        font.setFamilies(faces);
+    }
     font.setStyleHint(kind);
     font.setPixelSize(pixelHeight);
     return font;
