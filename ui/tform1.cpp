@@ -142,7 +142,6 @@ void TForm1::BuildControls() {
 
     GroupBox1 = new QGroupBox(QStringLiteral("Деление десятичных дробей"), this);
     GroupBox1->setGeometry(40, 168, 481, 273);
-    BuildRows();
 
     Label77 = MakeLabel(this, Text(InitialGradeLabelText), {40, 440}, font());
     Button2 = MakeButton(this, QStringLiteral("Готово!"), {256, 456, 75, 25});
@@ -161,11 +160,7 @@ void TForm1::BuildControls() {
     TimeLeftTicker->setTimerType(Qt::PreciseTimer);
     connect(TimeLeftTicker, &QTimer::timeout, this, &TForm1::ShowTimeLeft);
 
-    QWidget::setTabOrder(Button1, Edit1);
-    for (std::size_t i = 1; i < ProblemCount; ++i) {
-        QWidget::setTabOrder(rows_[i - 1].entry, rows_[i].entry);
-    }
-    QWidget::setTabOrder(Edit10, Button2);
+    QWidget::setTabOrder(Button1, Button2);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -174,7 +169,8 @@ void TForm1::BuildControls() {
 
 void TForm1::BuildRows() {
     const QFont rowFont = WindowStyle::SerifFont(16);
-    const TestSheet& sheet = run_.sheet;
+    static const TestSheet placeholders;
+    const TestSheet& sheet = placeholders;
     for (std::size_t i = 0; i < ProblemCount; ++i) {
         const RowMembers& m = RowMemberTable[i];
         const ProblemRow& row = sheet.rows[i];
@@ -204,6 +200,12 @@ void TForm1::BuildRows() {
         connect(entry, &QLineEdit::textChanged, this,
                 [this, i](const QString& text) { run_.sheet.rows[i].entry = text.toStdString(); });
     }
+
+    QWidget::setTabOrder(Button1, Edit1);
+    for (std::size_t i = 1; i < ProblemCount; ++i) {
+        QWidget::setTabOrder(rows_[i - 1].entry, rows_[i].entry);
+    }
+    QWidget::setTabOrder(Edit10, Button2);
 }
 
 void TForm1::FormCreate() {
@@ -212,6 +214,9 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::Button1Click() {
+    if (StateOf(run_.sheet) == TestState::Ready && !RowsBuilt()) {
+        BuildRows();
+    }
     StartTest(run_, std::chrono::steady_clock::now());
     ShowSheet();
     Edit1->setFocus();
@@ -240,14 +245,15 @@ void TForm1::ShowMessage(const std::string& message) {
 }
 
 // Writes the sheet into the controls. Until the problems panel is shown, the problems stay out
-// of the controls altogether (hidden labels are still read out by screen readers); the
-// dividend and divisor labels keep their placeholders meanwhile.
+// of the controls altogether (hidden labels are still read out by screen readers): the rows are
+// not even built, and once built, the dividend and divisor labels hold their placeholders
+// until the panel shows.
 void TForm1::ShowSheet() {
     static const TestSheet placeholders;
     const TestSheet& sheet = run_.sheet;
     const bool problemsShown = sheet.panelVisible;
 
-    for (std::size_t i = 0; i < ProblemCount; ++i) {
+    for (std::size_t i = 0; i < ProblemCount && RowsBuilt(); ++i) {
         const ProblemRow& row = problemsShown ? sheet.rows[i] : placeholders.rows[i];
         const RowControls& controls = rows_[i];
         SetLabelText(controls.dividend, Text(row.dividend));

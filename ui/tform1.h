@@ -29,55 +29,57 @@ public:
     const TestRun& run() const { return run_; }
 
     // Title and instructions.
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label5;
-    QLabel* Label6;
-    QLabel* Label78;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label78 = nullptr;
 
-    QPushButton* Button1;
-    QGroupBox* GroupBox1;
-    QLabel* Label77;
-    QPushButton* Button2;
-    QTimer* Timer1;
+    QPushButton* Button1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* Label77 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QTimer* Timer1 = nullptr;
 
     // The time left, shown while the test runs, and what keeps it current.
-    TimeLeftLabel* LabelTimeLeft;
-    QTimer* TimeLeftTicker;
+    TimeLeftLabel* LabelTimeLeft = nullptr;
+    QTimer* TimeLeftTicker = nullptr;
 
     // The rows, in the order: number, dividend, ":", divisor, "=", entry, verdict, answer.
-    QLabel *Label7, *Label8, *Label9, *Label10, *Label11;
-    QLineEdit* Edit1;
-    QLabel *Label13, *Label12;
-    QLabel *Label14, *Label15, *Label16, *Label17, *Label18;
-    QLineEdit* Edit2;
-    QLabel *Label19, *Label20;
-    QLabel *Label21, *Label22, *Label24, *Label23, *Label25;
-    QLineEdit* Edit3;
-    QLabel *Label26, *Label27;
-    QLabel *Label28, *Label29, *Label30, *Label31, *Label32;
-    QLineEdit* Edit4;
-    QLabel *Label33, *Label34;
-    QLabel *Label35, *Label36, *Label37, *Label38, *Label39;
-    QLineEdit* Edit5;
-    QLabel *Label40, *Label41;
-    QLabel *Label42, *Label43, *Label44, *Label45, *Label46;
-    QLineEdit* Edit6;
-    QLabel *Label47, *Label48;
-    QLabel *Label49, *Label50, *Label51, *Label52, *Label53;
-    QLineEdit* Edit7;
-    QLabel *Label54, *Label55;
-    QLabel *Label56, *Label57, *Label58, *Label59, *Label60;
-    QLineEdit* Edit8;
-    QLabel *Label61, *Label62;
-    QLabel *Label63, *Label64, *Label65, *Label66, *Label67;
-    QLineEdit* Edit9;
-    QLabel *Label68, *Label69;
-    QLabel *Label70, *Label71, *Label72, *Label73, *Label74;
-    QLineEdit* Edit10;
-    QLabel *Label75, *Label76;
+    // They are built when the test starts: until then nothing of them exists, and the window
+    // comes up without their cost.
+    QLabel *Label7{}, *Label8{}, *Label9{}, *Label10{}, *Label11{};
+    QLineEdit* Edit1 = nullptr;
+    QLabel *Label13{}, *Label12{};
+    QLabel *Label14{}, *Label15{}, *Label16{}, *Label17{}, *Label18{};
+    QLineEdit* Edit2 = nullptr;
+    QLabel *Label19{}, *Label20{};
+    QLabel *Label21{}, *Label22{}, *Label24{}, *Label23{}, *Label25{};
+    QLineEdit* Edit3 = nullptr;
+    QLabel *Label26{}, *Label27{};
+    QLabel *Label28{}, *Label29{}, *Label30{}, *Label31{}, *Label32{};
+    QLineEdit* Edit4 = nullptr;
+    QLabel *Label33{}, *Label34{};
+    QLabel *Label35{}, *Label36{}, *Label37{}, *Label38{}, *Label39{};
+    QLineEdit* Edit5 = nullptr;
+    QLabel *Label40{}, *Label41{};
+    QLabel *Label42{}, *Label43{}, *Label44{}, *Label45{}, *Label46{};
+    QLineEdit* Edit6 = nullptr;
+    QLabel *Label47{}, *Label48{};
+    QLabel *Label49{}, *Label50{}, *Label51{}, *Label52{}, *Label53{};
+    QLineEdit* Edit7 = nullptr;
+    QLabel *Label54{}, *Label55{};
+    QLabel *Label56{}, *Label57{}, *Label58{}, *Label59{}, *Label60{};
+    QLineEdit* Edit8 = nullptr;
+    QLabel *Label61{}, *Label62{};
+    QLabel *Label63{}, *Label64{}, *Label65{}, *Label66{}, *Label67{};
+    QLineEdit* Edit9 = nullptr;
+    QLabel *Label68{}, *Label69{};
+    QLabel *Label70{}, *Label71{}, *Label72{}, *Label73{}, *Label74{};
+    QLineEdit* Edit10 = nullptr;
+    QLabel *Label75{}, *Label76{};
 
 public slots:
     void FormCreate();
@@ -87,16 +89,17 @@ public slots:
 
 private:
     struct RowControls {
-        QLabel* number;
-        QLabel* dividend;
-        QLabel* divisor;
-        QLineEdit* entry;
-        QLabel* verdict;
-        QLabel* answer;
+        QLabel* number = nullptr;
+        QLabel* dividend = nullptr;
+        QLabel* divisor = nullptr;
+        QLineEdit* entry = nullptr;
+        QLabel* verdict = nullptr;
+        QLabel* answer = nullptr;
     };
 
     void BuildControls();
     void BuildRows();
+    bool RowsBuilt() const { return rows_.front().entry != nullptr; }
     void Grade();
     void ShowMessage(const std::string& message);
     void ShowSheet();

@@ -327,11 +327,11 @@ class PupilRun:
         wait_for("the window to show its start button",
                  lambda: self.tree().find("push button", START_BUTTON, showing=True), STEP_TIMEOUT)
         before = self.tree()
-        entries = self.check_before_start(before)
+        self.check_before_start(before)
         self.say("before the start no problem is readable")
 
         self.press(one(before.find("push button", START_BUTTON), "start button", before))
-        problems = self.read_problems(entries)
+        problems, entries = self.read_problems()
         self.say("problems: " + "; ".join(f"{n}. {a} : {b}" for n, (a, b) in problems.items()))
 
         quotients = {}
@@ -376,12 +376,11 @@ class PupilRun:
             raise Failure(f"expected the problems' group box {PANEL_TITLE!r} to be hidden before "
                           f"the start\n{tree.dump()}")
 
+        # The rows are built when the test starts: before that there is no entry to read.
         entries = window.find(ENTRY_ROLES)
-        names = sorted(entry.name for entry in entries)
-        expected = sorted(f"{row}." for row in range(1, ROWS + 1))
-        if names != expected:
-            raise Failure(f"expected, before the start, {ROWS} entries named only by their "
-                          f"row number {expected}, saw {names}\n{tree.dump()}")
+        if entries:
+            raise Failure(f"expected no entries before the start, saw "
+                          f"{sorted(entry.name for entry in entries)}\n{tree.dump()}")
         for node in tree.walk():
             for what, value in (("name", node.name), ("text", node.text)):
                 if value and COMMA_DECIMAL.search(value):
@@ -390,7 +389,6 @@ class PupilRun:
             if node.role == "label" and BARE_NUMBER.match(node.name):
                 raise Failure(f"before the start a label shows the number {node.name!r}\n"
                               f"{tree.dump()}")
-        return {int(entry.name[:-1]): entry.accessible for entry in entries}
 
     def press(self, button):
         if not button.showing or "enabled" not in button.states:
@@ -398,20 +396,28 @@ class PupilRun:
                           f"{sorted(button.states)}")
         self.session.click(*centre(button))
 
-    def read_problems(self, entries):
+    def read_problems(self):
+        """The problems as the entries' names give them, and the entries by row."""
         def all_named():
-            names = {row: self.reader.name(accessible) for row, accessible in entries.items()}
-            if all(PROBLEM_NAME.match(name) for name in names.values()):
-                return names
+            found = self.window(self.tree()).find(ENTRY_ROLES)
+            names = [entry.name for entry in found]
+            if len(found) == ROWS and all(PROBLEM_NAME.match(name) for name in names):
+                return found
             return None, names
-        names = wait_for("every entry to be named after its problem", all_named, STEP_TIMEOUT)
+        found = wait_for(f"{ROWS} entries, each named after its problem", all_named,
+                         STEP_TIMEOUT)
 
         problems = {}
-        for row, name in sorted(names.items()):
-            number, dividend, divisor = PROBLEM_NAME.match(name).groups()
-            if int(number) != row:
-                raise Failure(f"the entry of row {row} is named {name!r}")
+        entries = {}
+        for entry in found:
+            number, dividend, divisor = PROBLEM_NAME.match(entry.name).groups()
+            row = int(number)
+            if row in problems:
+                raise Failure(f"two entries are named for row {row}: {entry.name!r}")
             problems[row] = (dividend, divisor)
+            entries[row] = entry.accessible
+        if sorted(problems) != list(range(1, ROWS + 1)):
+            raise Failure(f"expected entries for rows 1 to {ROWS}, saw rows {sorted(problems)}")
 
         tree = self.tree()
         window = self.window(tree)
@@ -437,7 +443,7 @@ class PupilRun:
         if len(panel.find(ENTRY_ROLES)) != ROWS:
             raise Failure(f"expected the {ROWS} entries inside the group box {PANEL_TITLE!r}\n"
                           f"{tree.dump()}")
-        return problems
+        return dict(sorted(problems.items())), entries
 
     def check_answers_hidden(self, right_texts):
         """During the test nothing stands after an entry, and no label there holds its answer."""

@@ -173,28 +173,23 @@ void WindowLayoutTest::onlyTitleInstructionsAndStartShowAtFirst() {
 }
 
 // Hidden labels are still read out through the accessibility interface, so before the start
-// no control may hold a problem, while the sheet already does.
+// no control may hold a problem, while the sheet already does: the rows are not built yet.
 void WindowLayoutTest::problemsStayOutOfTheControlsUntilTheStart() {
     ExampleWindow window;
     TForm1& form = *window.form;
-    const auto examples = ExampleRows();
     QCOMPARE(QString::fromStdString(form.run().sheet.rows[0].dividend), QStringLiteral("16,1"));
 
+    QVERIFY(form.findChildren<QLineEdit*>().isEmpty());
+    QVERIFY(form.GroupBox1->findChildren<QWidget*>().isEmpty());
+    QVERIFY(form.Label8 == nullptr && form.Edit1 == nullptr);
     QStringList texts;
     for (auto* label : form.findChildren<QLabel*>()) {
         texts << label->text() << label->accessibleName();
-    }
-    for (auto* entry : form.findChildren<QLineEdit*>()) {
-        QVERIFY2(!entry->accessibleName().contains(':'), qPrintable(entry->accessibleName()));
-        texts << entry->text();
     }
     for (const ProblemRow& row : form.run().sheet.rows) {
         QVERIFY2(!texts.contains(QString::fromStdString(row.dividend)), row.dividend.c_str());
         QVERIFY2(!texts.contains(QString::fromStdString(row.divisor)), row.divisor.c_str());
     }
-    QCOMPARE(form.Label8->text(), QStringLiteral("LB8"));
-    QCOMPARE(form.Label73->text(), QStringLiteral("LB73"));
-    QCOMPARE(form.Edit1->accessibleName(), QStringLiteral("1."));
 
     form.Button1Click();
     for (int row = 0; row < 10; ++row) {
