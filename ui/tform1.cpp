@@ -7,7 +7,6 @@
 #include "time_left_label.h"
 #include "window_style.h"
 
-#include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +66,12 @@ constexpr int Answer = 400;
 } // namespace Column
 constexpr int RowPitch = 24;
 constexpr QSize EntrySize{121, 21};
+
+// A sheet as freshly made: the layout's placeholders, shown until the problems may be seen.
+const TestSheet& Placeholders() {
+    static const TestSheet placeholders;
+    return placeholders;
+}
 
 QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
@@ -169,11 +174,9 @@ void TForm1::BuildControls() {
 
 void TForm1::BuildRows() {
     const QFont rowFont = WindowStyle::SerifFont(16);
-    static const TestSheet placeholders;
-    const TestSheet& sheet = placeholders;
     for (std::size_t i = 0; i < ProblemCount; ++i) {
         const RowMembers& m = RowMemberTable[i];
-        const ProblemRow& row = sheet.rows[i];
+        const ProblemRow& row = Placeholders().rows[i];
         const int top = RowPitch * static_cast<int>(i + 1);
         const QString number = QStringLiteral("%1.").arg(i + 1);
 
@@ -194,16 +197,13 @@ void TForm1::BuildRows() {
         this->*m.verdict = verdict;
         this->*m.answer = MakeLabel(GroupBox1, Text(row.answer), {Column::Answer, top}, rowFont);
 
-        rows_[i] = {this->*m.number, this->*m.dividend, this->*m.divisor,
-                    entry,           this->*m.verdict,  this->*m.answer};
-
         connect(entry, &QLineEdit::textChanged, this,
                 [this, i](const QString& text) { run_.sheet.rows[i].entry = text.toStdString(); });
     }
 
     QWidget::setTabOrder(Button1, Edit1);
     for (std::size_t i = 1; i < ProblemCount; ++i) {
-        QWidget::setTabOrder(rows_[i - 1].entry, rows_[i].entry);
+        QWidget::setTabOrder(this->*RowMemberTable[i - 1].entry, this->*RowMemberTable[i].entry);
     }
     QWidget::setTabOrder(Edit10, Button2);
 }
@@ -214,7 +214,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::Button1Click() {
-    if (StateOf(run_.sheet) == TestState::Ready && !RowsBuilt()) {
+    if (!RowsBuilt()) {
         BuildRows();
     }
     StartTest(run_, std::chrono::steady_clock::now());
@@ -244,34 +244,12 @@ void TForm1::ShowMessage(const std::string& message) {
     box.exec();
 }
 
-// Writes the sheet into the controls. Until the problems panel is shown, the problems stay out
-// of the controls altogether (hidden labels are still read out by screen readers): the rows are
-// not even built, and once built, the dividend and divisor labels hold their placeholders
-// until the panel shows.
+// Writes the sheet into the controls.
 void TForm1::ShowSheet() {
-    static const TestSheet placeholders;
     const TestSheet& sheet = run_.sheet;
-    const bool problemsShown = sheet.panelVisible;
-
-    for (std::size_t i = 0; i < ProblemCount && RowsBuilt(); ++i) {
-        const ProblemRow& row = problemsShown ? sheet.rows[i] : placeholders.rows[i];
-        const RowControls& controls = rows_[i];
-        SetLabelText(controls.dividend, Text(row.dividend));
-        SetLabelText(controls.divisor, Text(row.divisor));
-        controls.entry->setAccessibleName(
-            problemsShown ? QStringLiteral("%1 %2 : %3 =")
-                                .arg(controls.number->text(), Text(row.dividend), Text(row.divisor))
-                          : controls.number->text());
-
-        const ProblemRow& graded = sheet.rows[i];
-        SetLabelText(controls.verdict, Text(graded.verdict));
-        controls.verdict->setPalette(
-            WindowStyle::VerdictPalette(controls.verdict->palette(), graded.verdictColour));
-        controls.verdict->setVisible(graded.verdictVisible);
-        SetLabelText(controls.answer, Text(graded.answer));
-        controls.answer->setVisible(graded.answerVisible);
+    if (RowsBuilt()) {
+        ShowRows();
     }
-
     GroupBox1->setVisible(sheet.panelVisible);
     GroupBox1->setEnabled(sheet.panelEnabled);
     Button1->setVisible(sheet.startButtonVisible);
@@ -285,6 +263,34 @@ void TForm1::ShowSheet() {
         Timer1->stop();
     }
     ShowTimeLeft();
+}
+
+// Until the problems panel is shown, the problems stay out of the controls altogether (hidden
+// labels are still read out by screen readers): the rows are not even built, and once built,
+// the dividend and divisor labels hold their placeholders until the panel shows.
+void TForm1::ShowRows() {
+    const TestSheet& sheet = run_.sheet;
+    const bool problemsShown = sheet.panelVisible;
+    for (std::size_t i = 0; i < ProblemCount; ++i) {
+        const RowMembers& m = RowMemberTable[i];
+        const ProblemRow& problem = problemsShown ? sheet.rows[i] : Placeholders().rows[i];
+        SetLabelText(this->*m.dividend, Text(problem.dividend));
+        SetLabelText(this->*m.divisor, Text(problem.divisor));
+        const QString number = (this->*m.number)->text();
+        (this->*m.entry)
+            ->setAccessibleName(
+                problemsShown ? QStringLiteral("%1 %2 : %3 =")
+                                    .arg(number, Text(problem.dividend), Text(problem.divisor))
+                              : number);
+
+        const ProblemRow& row = sheet.rows[i];
+        QLabel* verdict = this->*m.verdict;
+        SetLabelText(verdict, Text(row.verdict));
+        verdict->setPalette(WindowStyle::VerdictPalette(verdict->palette(), row.verdictColour));
+        verdict->setVisible(row.verdictVisible);
+        SetLabelText(this->*m.answer, Text(row.answer));
+        (this->*m.answer)->setVisible(row.answerVisible);
+    }
 }
 
 // Counts down from the deadline the test started with, on the same monotonic clock as Timer1,

@@ -6,7 +6,6 @@
 #include <QLocale>
 #include <QWidget>
 
-#include <array>
 #include <string>
 
 class QGroupBox;
@@ -88,25 +87,16 @@ public slots:
     void Timer1Timer();
 
 private:
-    struct RowControls {
-        QLabel* number = nullptr;
-        QLabel* dividend = nullptr;
-        QLabel* divisor = nullptr;
-        QLineEdit* entry = nullptr;
-        QLabel* verdict = nullptr;
-        QLabel* answer = nullptr;
-    };
-
     void BuildControls();
     void BuildRows();
-    bool RowsBuilt() const { return rows_.front().entry != nullptr; }
+    bool RowsBuilt() const { return Edit1 != nullptr; }
     void Grade();
     void ShowMessage(const std::string& message);
     void ShowSheet();
+    void ShowRows();
     void ShowTimeLeft();
 
     RandomSource& random_;
     std::string decimalSeparator_;
     TestRun run_;
-    std::array<RowControls, ProblemCount> rows_{};
 };

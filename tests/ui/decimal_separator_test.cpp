@@ -56,9 +56,7 @@ void DecimalSeparatorTest::answersAreWrittenAndGradedWithIt() {
         QTest::mouseClick(window.Entry(row), Qt::LeftButton);
         QTest::keyClicks(window.Entry(row), right);
     }
-    MessageSeen seen;
-    CloseNextMessageBox(form, seen);
-    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    const MessageSeen seen = window.PressDoneAndCloseTheMessage();
     QVERIFY(seen.seen);
 
     QCOMPARE(form.Label12->text(), WithSeparator("2,3", separator));

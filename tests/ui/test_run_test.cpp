@@ -65,9 +65,7 @@ void TestRunTest::wholeTestThroughRealEvents() {
     for (int row = 0; row < 10; ++row) {
         Type(window.Entry(row), entries[row]);
     }
-    MessageSeen seen;
-    CloseNextMessageBox(form, seen);
-    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    const MessageSeen seen = window.PressDoneAndCloseTheMessage();
 
     QVERIFY(seen.seen);
     QCOMPARE(seen.text, message);
@@ -173,9 +171,7 @@ void TestRunTest::afterDoneNoSecondGradingOrMessageCanCome() {
     ExampleWindow window;
     TForm1& form = *window.form;
     QTest::mouseClick(form.Button1, Qt::LeftButton);
-    MessageSeen first;
-    CloseNextMessageBox(form, first);
-    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    const MessageSeen first = window.PressDoneAndCloseTheMessage();
     QVERIFY(first.seen);
     QVERIFY(!form.Timer1->isActive());
 
@@ -195,9 +191,7 @@ void TestRunTest::afterGradingEntriesTakeNoClicksOrKeys() {
     TForm1& form = *window.form;
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     Type(window.Entry(4), QStringLiteral("1,73"));
-    MessageSeen seen;
-    CloseNextMessageBox(form, seen);
-    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    const MessageSeen seen = window.PressDoneAndCloseTheMessage();
     QVERIFY(seen.seen);
 
     for (int row : {0, 4, 9}) {
@@ -235,9 +229,7 @@ void TestRunTest::hostileEntriesAreWrongAndNothingCrashes() {
         QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier);
         QVERIFY(!entry->text().isEmpty());
     }
-    MessageSeen seen;
-    CloseNextMessageBox(form, seen);
-    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    const MessageSeen seen = window.PressDoneAndCloseTheMessage();
     QVERIFY(seen.seen);
     QCOMPARE(seen.text, QStringLiteral("Ваша оценка 2"));
     for (QLabel* verdict : {form.Label19, form.Label26, form.Label33, form.Label40, form.Label47}) {

@@ -35,9 +35,7 @@ void TimeLeftWindowTest::hiddenAndStoppedAfterDone() {
     ExampleWindow window;
     TForm1& form = *window.form;
     QTest::mouseClick(form.Button1, Qt::LeftButton);
-    MessageSeen seen;
-    CloseNextMessageBox(form, seen);
-    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    const MessageSeen seen = window.PressDoneAndCloseTheMessage();
     QVERIFY(seen.seen);
     QVERIFY(!form.LabelTimeLeft->isVisible());
     QVERIFY(!form.TimeLeftTicker->isActive());

@@ -14,9 +14,17 @@
 #include <QTest>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 #include <string>
+
+// What the pupil saw while the mark's box was open.
+struct MessageSeen {
+    QString text;
+    QString gradeLabel;
+    bool gradeLabelVisible = false;
+    int buttons = 0;
+    bool seen = false;
+};
 
 // A window over the worked examples (row 1 is 16,1 : 7, row 7 is 7 : 2 …), shown on screen.
 struct ExampleWindow {
@@ -34,20 +42,16 @@ struct ExampleWindow {
         return entries[row];
     }
 
+    // Presses "Готово!" and closes the mark's box once it is open; what the pupil saw meanwhile.
+    MessageSeen PressDoneAndCloseTheMessage();
+
     ScriptedRandom random;
+    MessageSeen message; // outlives the form, whose timer writes it
     std::unique_ptr<TForm1> form;
 };
 
-// What the pupil saw while the mark's box was open.
-struct MessageSeen {
-    QString text;
-    QString gradeLabel;
-    bool gradeLabelVisible = false;
-    int buttons = 0;
-    bool seen = false;
-};
-
-// Waits for the next modal message box, lets `inspect` look at it, then closes it with Enter.
+// Waits for the next modal message box, records what it and the grade label show, then closes
+// the box with Enter.
 inline void CloseNextMessageBox(TForm1& form, MessageSeen& seen) {
     auto* poll = new QTimer(&form);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, &form, &seen] {
@@ -65,4 +69,11 @@ inline void CloseNextMessageBox(TForm1& form, MessageSeen& seen) {
         QTest::keyClick(box, Qt::Key_Return);
     });
     poll->start(10);
+}
+
+inline MessageSeen ExampleWindow::PressDoneAndCloseTheMessage() {
+    message = {};
+    CloseNextMessageBox(*form, message);
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    return message;
 }
