@@ -13,10 +13,11 @@ TEST_PACKAGES=(
     desktop-file-utils appstream lintian dpkg-dev file binutils
 )
 # scripts/bench builds the whole tree (the tests too), so it needs what the tests need; then
-# Google Benchmark, Xlib and XDamage for the probe and the floors, Xvfb, and the session and
-# AT-SPI buses for the accessibility conditions.
+# Google Benchmark, Xlib and XDamage for the probe and the floors, Xvfb, the session and
+# AT-SPI buses for the accessibility conditions, and valgrind, whose callgrind counts the
+# instructions to the first paint.
 BENCH_PACKAGES=(
     "${TEST_PACKAGES[@]}"
     libbenchmark-dev libx11-dev libxdamage-dev xvfb x11-utils
-    dbus dbus-daemon dbus-bin at-spi2-core
+    dbus dbus-daemon dbus-bin at-spi2-core valgrind
 )
