@@ -1,23 +1,37 @@
 #include "application.h"
 
+#include "icons/program_icon.h"
 #include "window_style.h"
 
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
 #include <QMessageBox>
 #include <QPixmap>
 
 #include <exception>
 
+namespace {
+
+// The icon's pixels are built in: no image file to decode, no image plugins to look for.
+QImage ProgramIconImage() {
+    QImage image(ProgramIcon::Size, ProgramIcon::Size, QImage::Format_ARGB32);
+    for (int y = 0; y < ProgramIcon::Size; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < ProgramIcon::Size; ++x) {
+            const char digit = ProgramIcon::Rows[y][x];
+            line[x] = ProgramIcon::Palette[digit <= '9' ? digit - '0' : digit - 'a' + 10];
+        }
+    }
+    return image;
+}
+
+} // namespace
+
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("decimal-division-test"));
     setDesktopFileName(QStringLiteral("ru.school.DecimalDivisionTest"));
-    // Read as PNG outright: an icon loaded by file name makes Qt load every image plugin to
-    // find the format, which costs start-up time.
-    QImageReader icon(QStringLiteral(":/icons/decimal-division-test.png"), "png");
-    icon.setAutoDetectImageFormat(false);
-    setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
+    setWindowIcon(QIcon(QPixmap::fromImage(ProgramIconImage())));
     // Set before the first widget so that Qt never resolves its own default face.
     setFont(WindowStyle::DefaultFont());
 }

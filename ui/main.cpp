@@ -1,4 +1,5 @@
 #include "application.h"
+#include "fontconfig_preload.h"
 #include "random_source.h"
 #include "tform1.h"
 
@@ -7,6 +8,7 @@
 #include <exception>
 
 int main(int argc, char** argv) {
+    PreloadFontconfig();
     Application application(argc, argv);
     try {
         StandardRandomSource random;

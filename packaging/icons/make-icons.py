@@ -5,6 +5,8 @@ division sign and a red decimal comma.
 One description of the picture, on a 32 x 32 grid, gives every rendering:
 
   ui/icons/decimal-division-test.png        32 x 32, indexed colour, 16-colour palette
+  ui/icons/program_icon.h                   the same 32 x 32 pixels as C++ data, built into the
+                                            program so that start-up decodes no image
   ui/icons/decimal-division-test.svg        the same shapes as SVG
   packaging/icons/decimal-division-test-N.png  N = 48, 64, 128, 256, true colour with alpha
 
@@ -221,11 +223,14 @@ def png(width, height, colour_type, bit_depth, raw_rows, extra=b""):
     )
 
 
+def indexed_rows():
+    """The 32 x 32 rendering as rows of palette indices."""
+    return [[nearest_entry(p) for p in row] for row in render(32, 4)]
+
+
 def indexed_png():
-    rows = render(32, 4)
     raw_rows = []
-    for row in rows:
-        indices = [nearest_entry(p) for p in row]
+    for indices in indexed_rows():
         raw_rows.append(bytes((indices[i] << 4) | indices[i + 1] for i in range(0, 32, 2)))
     palette = b"".join(bytes(entry[:3]) for entry in PALETTE)
     alpha = bytes(entry[3] for entry in PALETTE)
@@ -246,6 +251,40 @@ def truecolour_png(size):
             out += bytes(round(min(1.0, c / a) * 255) for c in (r, g, b)) + bytes((round(a * 255),))
         raw_rows.append(bytes(out))
     return png(size, size, 6, 8, raw_rows)
+
+
+def cpp_header():
+    """The 32 x 32 rendering as a palette and rows of hexadecimal palette indices."""
+    lines = [
+        "// Written by packaging/icons/make-icons.py from its drawing of the icon: edit that, not",
+        "// this file. The same pixels as ui/icons/decimal-division-test.png.",
+        "#pragma once",
+        "",
+        "#include <cstdint>",
+        "",
+        "namespace ProgramIcon {",
+        "",
+        "inline constexpr int Size = 32;",
+        "",
+        "// Straight (not premultiplied) ARGB.",
+        "// clang-format off",
+        "inline constexpr std::uint32_t Palette[16] = {",
+    ]
+    entries = PALETTE + [(0, 0, 0, 0)] * (16 - len(PALETTE))
+    words = ["0x%02x%02x%02x%02x" % (a, r, g, b) for r, g, b, a in entries]
+    for i in range(0, 16, 4):
+        lines.append("    " + ", ".join(words[i : i + 4]) + ",")
+    lines.append("};")
+    lines.append("")
+    lines.append("// Row by row from the top, one hexadecimal digit (an index into Palette) a pixel.")
+    lines.append("inline constexpr char Rows[Size][Size + 1] = {")
+    for indices in indexed_rows():
+        lines.append('    "' + "".join("%x" % i for i in indices) + '",')
+    lines.append("};")
+    lines.append("// clang-format on")
+    lines.append("")
+    lines.append("} // namespace ProgramIcon")
+    return ("\n".join(lines) + "\n").encode("utf-8")
 
 
 def svg():
@@ -271,6 +310,7 @@ def svg():
 
 def outputs():
     yield ROOT / "ui" / "icons" / f"{NAME}.png", indexed_png
+    yield ROOT / "ui" / "icons" / "program_icon.h", cpp_header
     yield ROOT / "ui" / "icons" / f"{NAME}.svg", svg
     for size in LARGE_SIZES:
         yield ROOT / "packaging" / "icons" / f"{NAME}-{size}.png", lambda s=size: truecolour_png(s)

@@ -42,6 +42,27 @@ private slots:
                  qPrintable(QString::number(colours.size())));
     }
 
+    // The program carries the icon's pixels built in; they are those of the icon file that
+    // the desktop shows for it.
+    void theWindowIconHasThePixelsOfTheIconFile() {
+        const QImage file =
+            QImage(QStringLiteral(DDT_ICON_FILE)).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(file.size(), QSize(32, 32));
+        const QImage shown = QApplication::windowIcon().pixmap(32, 32).toImage().convertToFormat(
+            QImage::Format_ARGB32);
+        QCOMPARE(shown.size(), file.size());
+        for (int y = 0; y < file.height(); ++y) {
+            for (int x = 0; x < file.width(); ++x) {
+                QVERIFY2(shown.pixel(x, y) == file.pixel(x, y),
+                         qPrintable(QStringLiteral("pixel %1, %2: %3 instead of %4")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(shown.pixel(x, y), 8, 16)
+                                        .arg(file.pixel(x, y), 8, 16)));
+            }
+        }
+    }
+
     void anEscapedExceptionIsShownAndTheLoopGoesOn() {
         QString shown;
         auto* poll = new QTimer(this);
