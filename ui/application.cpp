@@ -4,6 +4,8 @@
 
 #include <QIcon>
 #include <QImageReader>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPixmap>
 
@@ -12,7 +14,12 @@
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("decimal-division-test"));
+    setApplicationDisplayName(QStringLiteral("Деление десятичных дробей"));
     setDesktopFileName(QStringLiteral("ru.school.DecimalDivisionTest"));
+    if (qtTranslator_.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        installTranslator(&qtTranslator_);
+    }
     // Read as PNG outright: an icon loaded by file name makes Qt load every image plugin to
     // find the format, which costs start-up time.
     QImageReader icon(QStringLiteral(":/icons/decimal-division-test.png"), "png");
