@@ -228,9 +228,12 @@ void TForm1::Button1Click() {
     if (!RowsBuilt()) {
         BuildRows();
     }
+    const bool starting = StateOf(run_.sheet) == TestState::Ready;
     StartTest(run_, std::chrono::steady_clock::now());
     ShowSheet();
-    Edit1->setFocus();
+    if (starting) {
+        Edit1->setFocus();
+    }
 }
 
 void TForm1::Button2Click() {
