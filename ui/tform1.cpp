@@ -10,6 +10,7 @@
 #include "window_style.h"
 
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -123,7 +124,10 @@ TForm1::TForm1(RandomSource& random, const QLocale& locale, QWidget* parent)
 }
 
 void TForm1::BuildControls() {
+    // The title stays empty: the desktop shows the application's name in its place, and screen
+    // readers, which do not, are given it.
     setWindowTitle(QString());
+    setAccessibleName(QGuiApplication::applicationDisplayName());
     move(WindowStyle::Position);
     resize(WindowStyle::ClientSize);
     setFont(WindowStyle::DefaultFont());

@@ -52,8 +52,8 @@ void ColourContrastTest::fixedColoursStayOnLightAndBecomeReadableOnDark() {
     for (const QColor& background : backgrounds) {
         for (const QColor& fixed : {WindowStyle::Green, WindowStyle::Red}) {
             const QColor shown = ColourContrast::OnBackground(fixed, background);
-            const QString what = QStringLiteral("%1 on %2 → %3")
-                                     .arg(fixed.name(), background.name(), shown.name());
+            const QString what =
+                QStringLiteral("%1 on %2 → %3").arg(fixed.name(), background.name(), shown.name());
             if (!ColourContrast::IsDark(background)) {
                 QVERIFY2(shown == fixed, qPrintable(what));
                 continue;

@@ -80,10 +80,10 @@ void DecimalSeparatorTest::theKeypadsDecimalKeyTypesTheLocalesSeparator_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("typed"); // "" for the locale's separator
-    QTest::newRow("keypad, English layout") << int(Qt::Key_Period) << int(Qt::KeypadModifier)
-                                            << QString();
-    QTest::newRow("keypad, Russian layout") << int(Qt::Key_Comma) << int(Qt::KeypadModifier)
-                                            << QString();
+    QTest::newRow("keypad, English layout")
+        << int(Qt::Key_Period) << int(Qt::KeypadModifier) << QString();
+    QTest::newRow("keypad, Russian layout")
+        << int(Qt::Key_Comma) << int(Qt::KeypadModifier) << QString();
     QTest::newRow("main keyboard's point") << int(Qt::Key_Period) << int(Qt::NoModifier) << ".";
     QTest::newRow("main keyboard's comma") << int(Qt::Key_Comma) << int(Qt::NoModifier) << ",";
     QTest::newRow("keypad digit") << int(Qt::Key_5) << int(Qt::KeypadModifier) << "5";

@@ -126,8 +126,8 @@ bool IsVerdict(const TForm1& form, const QWidget* widget) {
     return false;
 }
 
-const QStringList SomeRightAnswers = {"2,3", "10,6", "173,1", "", "1,731",
-                                      "0,37", "3,5", "3,4",  "3,7", "5"};
+const QStringList SomeRightAnswers = {"2,3",  "10,6", "173,1", "",    "1,731",
+                                      "0,37", "3,5",  "3,4",   "3,7", "5"};
 
 } // namespace
 
@@ -220,8 +220,7 @@ void WindowColoursTest::everyTextIsReadableBeforeAndAfterGrading() {
     const QColor wrong = form.Label19->palette().color(QPalette::Disabled, QPalette::WindowText);
     QCOMPARE(form.Label13->text(), QStringLiteral("Верно!"));
     QCOMPARE(form.Label19->text(), QStringLiteral("Ошибка!"));
-    QVERIFY2(right.green() > right.red() && right.green() > right.blue(),
-             qPrintable(right.name()));
+    QVERIFY2(right.green() > right.red() && right.green() > right.blue(), qPrintable(right.name()));
     QVERIFY2(wrong.red() > wrong.green() && wrong.red() > wrong.blue(), qPrintable(wrong.name()));
     if (!dark) {
         QCOMPARE(right, WindowStyle::Green);
