@@ -16,9 +16,14 @@ Application::Application(int& argc, char** argv)
     setApplicationName(QStringLiteral("decimal-division-test"));
     setApplicationDisplayName(QStringLiteral("Деление десятичных дробей"));
     setDesktopFileName(QStringLiteral("ru.school.DecimalDivisionTest"));
-    if (qtTranslator_.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        installTranslator(&qtTranslator_);
+    // Where Qt is installed, or, as the Windows zip ships them, beside the program.
+    for (const QString& folder : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                  applicationDirPath() + QStringLiteral("/translations")}) {
+        if (qtTranslator_.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                               folder)) {
+            installTranslator(&qtTranslator_);
+            break;
+        }
     }
     // Read as PNG outright: an icon loaded by file name makes Qt load every image plugin to
     // find the format, which costs start-up time.
