@@ -129,7 +129,11 @@ SLIPS = {
           lambda q: number_text(q).replace(SEPARATOR, ".")),
     "W": ("the right quotient plus one tenth", lambda q: number_text(q + Fraction(1, 10))),
     "E": ("nothing", lambda q: ""),
+    # Typed on the numeric keypad under the X server's English layout, whose decimal key is a
+    # point: the window types the locale's comma for it.
+    "K": ("the right quotient on the numeric keypad", lambda q: number_text(q)),
 }
+KEYPAD_KEYS = {**{str(digit): f"KP_{digit}" for digit in range(10)}, SEPARATOR: "KP_Decimal"}
 DEFAULT_PLAN = "RRRRRRRRZW"
 
 
@@ -488,7 +492,10 @@ class PupilRun:
             wait_for(f"the entry of row {row} to have the keyboard focus",
                      lambda: "focused" in self.reader.states(accessible)
                      or (None, sorted(self.reader.states(accessible))), STEP_TIMEOUT)
-            self.session.type_text(text)
+            if letter == "K":
+                self.session.xdotool("key", "--delay", "15", *(KEYPAD_KEYS[c] for c in text))
+            else:
+                self.session.type_text(text)
             wait_for(f"the entry of row {row} to hold {text!r} ({SLIPS[letter][0]})",
                      lambda: self.reader.text(accessible) == text
                      or (None, self.reader.text(accessible)), STEP_TIMEOUT)
