@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <random>
 
 // Where the problems' numbers come from. The program uses StandardRandomSource; tests pass a
@@ -9,17 +10,28 @@
 class RandomSource {
 public:
     virtual ~RandomSource() = default;
-    virtual void Seed(std::uint32_t seed) = 0;
+    virtual void Seed(std::uint32_t clockSeed) = 0;
     // The next value of the sequence, never negative.
     virtual std::int64_t Next() = 0;
 };
 
+// One word of the operating system's entropy (std::random_device).
+std::uint32_t SystemEntropy();
+
+// A Mersenne Twister seeded from the clock together with the operating system's entropy: copies
+// started in the same second, as a classroom console starts them, still get sheets of their own.
 class StandardRandomSource final : public RandomSource {
 public:
-    void Seed(std::uint32_t seed) override { engine_.seed(seed); }
+    using Entropy = std::function<std::uint32_t()>;
+
+    explicit StandardRandomSource(Entropy entropy = SystemEntropy)
+        : entropy_(std::move(entropy)) {}
+
+    void Seed(std::uint32_t clockSeed) override;
     std::int64_t Next() override { return engine_(); }
 
 private:
+    Entropy entropy_;
     std::mt19937 engine_;
 };
 

@@ -5,6 +5,8 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPixmap>
 
@@ -30,7 +32,17 @@ QImage ProgramIconImage() {
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("decimal-division-test"));
+    setApplicationDisplayName(QStringLiteral("Деление десятичных дробей"));
     setDesktopFileName(QStringLiteral("ru.school.DecimalDivisionTest"));
+    // Where Qt is installed, or, as the Windows zip ships them, beside the program.
+    for (const QString& folder : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                  applicationDirPath() + QStringLiteral("/translations")}) {
+        if (qtTranslator_.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                               folder)) {
+            installTranslator(&qtTranslator_);
+            break;
+        }
+    }
     setWindowIcon(QIcon(QPixmap::fromImage(ProgramIconImage())));
     // Set before the first widget so that Qt never resolves its own default face.
     setFont(WindowStyle::DefaultFont());

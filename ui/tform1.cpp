@@ -1,13 +1,16 @@
 #include "tform1.h"
 
+#include "answer_entry.h"
 #include "grading.h"
 #include "problem_generation.h"
 #include "test_lifecycle.h"
+#include "text_named_label.h"
 #include "time_left.h"
 #include "time_left_label.h"
 #include "window_style.h"
 
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -94,12 +97,19 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, QPoint topLeft, const QF
     return label;
 }
 
+QLabel* MakeCell(QWidget* parent, QPoint topLeft, const QFont& font) {
+    auto* label = new TextNamedLabel(parent);
+    label->setFont(font);
+    label->move(topLeft);
+    return label;
+}
+
 QPushButton* MakeButton(QWidget* parent, const QString& text, QRect geometry) {
     auto* button = new QPushButton(text, parent);
     button->setGeometry(geometry);
-    // Enter and Esc in an entry must press nothing.
-    button->setAutoDefault(false);
-    button->setDefault(false);
+    // Enter presses the focused button, as on the desktops the layout comes from. The window is
+    // no dialog, so it has no default button: Enter and Esc in an entry press nothing.
+    button->setAutoDefault(true);
     return button;
 }
 
@@ -114,7 +124,10 @@ TForm1::TForm1(RandomSource& random, const QLocale& locale, QWidget* parent)
 }
 
 void TForm1::BuildControls() {
+    // The title stays empty: the desktop shows the application's name in its place, and screen
+    // readers, which do not, are given it.
     setWindowTitle(QString());
+    setAccessibleName(QGuiApplication::applicationDisplayName());
     move(WindowStyle::Position);
     resize(WindowStyle::ClientSize);
     setFont(WindowStyle::DefaultFont());
@@ -187,15 +200,17 @@ void TForm1::BuildRows() {
         this->*m.divisor = MakeLabel(GroupBox1, Text(row.divisor), {Column::Divisor, top}, rowFont);
         this->*m.equals = MakeLabel(GroupBox1, QStringLiteral("="), {Column::Equals, top}, rowFont);
 
-        auto* entry = new QLineEdit(GroupBox1);
+        auto* entry = new AnswerEntry(Text(decimalSeparator_), GroupBox1);
         entry->setGeometry({QPoint{Column::Entry, top}, EntrySize});
         entry->setAccessibleName(number);
         this->*m.entry = entry;
 
-        QLabel* verdict = MakeLabel(GroupBox1, Text(row.verdict), {Column::Verdict, top}, rowFont);
+        // Verdict and answer stay empty, and nameless, while hidden; ShowRows writes them when
+        // they show.
+        QLabel* verdict = MakeCell(GroupBox1, {Column::Verdict, top}, rowFont);
         verdict->setPalette(WindowStyle::VerdictPalette(verdict->palette(), row.verdictColour));
         this->*m.verdict = verdict;
-        this->*m.answer = MakeLabel(GroupBox1, Text(row.answer), {Column::Answer, top}, rowFont);
+        this->*m.answer = MakeCell(GroupBox1, {Column::Answer, top}, rowFont);
 
         connect(entry, &QLineEdit::textChanged, this,
                 [this, i](const QString& text) { run_.sheet.rows[i].entry = text.toStdString(); });
@@ -217,9 +232,12 @@ void TForm1::Button1Click() {
     if (!RowsBuilt()) {
         BuildRows();
     }
+    const bool starting = StateOf(run_.sheet) == TestState::Ready;
     StartTest(run_, std::chrono::steady_clock::now());
     ShowSheet();
-    Edit1->setFocus();
+    if (starting) {
+        Edit1->setFocus();
+    }
 }
 
 void TForm1::Button2Click() {
@@ -283,12 +301,13 @@ void TForm1::ShowRows() {
                                     .arg(number, Text(problem.dividend), Text(problem.divisor))
                               : number);
 
+        // A hidden cell carries no text, so that a screen reader finds nothing in it either.
         const ProblemRow& row = sheet.rows[i];
         QLabel* verdict = this->*m.verdict;
-        SetLabelText(verdict, Text(row.verdict));
+        SetLabelText(verdict, row.verdictVisible ? Text(row.verdict) : QString());
         verdict->setPalette(WindowStyle::VerdictPalette(verdict->palette(), row.verdictColour));
         verdict->setVisible(row.verdictVisible);
-        SetLabelText(this->*m.answer, Text(row.answer));
+        SetLabelText(this->*m.answer, row.answerVisible ? Text(row.answer) : QString());
         (this->*m.answer)->setVisible(row.answerVisible);
     }
 }

@@ -2,46 +2,13 @@
 
 #include "window_style.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
-
-namespace {
-
-// Reads the label's current text as its name, whatever accessible name it carries.
-class AccessibleTimeLeft : public QAccessibleWidget {
-public:
-    explicit AccessibleTimeLeft(QWidget* widget)
-        : QAccessibleWidget(widget, QAccessible::StaticText) {}
-
-    QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Name) {
-            return static_cast<QLabel*>(widget())->text();
-        }
-        return QAccessibleWidget::text(kind);
-    }
-};
-
-QAccessibleInterface* AccessibleTimeLeftFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("TimeLeftLabel") && object != nullptr &&
-        object->isWidgetType()) {
-        return new AccessibleTimeLeft(static_cast<QWidget*>(object));
-    }
-    return nullptr;
-}
-
-} // namespace
+#include <QApplication>
 
 TimeLeftLabel::TimeLeftLabel(QWidget* parent)
-    : QLabel(parent) {
-    static const bool installed = [] {
-        QAccessible::installFactory(AccessibleTimeLeftFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    : TextNamedLabel(parent) {
     // QLabel announces a new text as a name change only while it has no accessible name of
-    // its own; the interface above reads the text itself.
+    // its own; a screen reader still reads the text as the name.
     setAccessibleName(QStringLiteral("Осталось"));
-    setTextFormat(Qt::PlainText);
 }
 
 void TimeLeftLabel::SetTimeLeft(const QString& text, bool lastMinute) {
@@ -49,7 +16,8 @@ void TimeLeftLabel::SetTimeLeft(const QString& text, bool lastMinute) {
         setText(text);
         adjustSize();
     }
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, lastMinute ? WindowStyle::Red : WindowStyle::Black);
-    setPalette(colours);
+    // From the window's palette: this label's own holds the colour it was last given.
+    const QPalette window =
+        parentWidget() != nullptr ? parentWidget()->palette() : QApplication::palette(this);
+    setPalette(WindowStyle::TimeLeftPalette(window, lastMinute));
 }

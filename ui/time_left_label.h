@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QLabel>
+#include "text_named_label.h"
 
 // The time left while the test runs. A screen reader can read it at any time, but it does not
 // announce each second's change: it raises no accessibility events of its own.
-class TimeLeftLabel : public QLabel {
+class TimeLeftLabel : public TextNamedLabel {
     Q_OBJECT
 
 public:

@@ -1,5 +1,7 @@
 #include "window_style.h"
 
+#include "colour_contrast.h"
+
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -44,13 +46,32 @@ QFont DefaultFont() {
 }
 
 QPalette FormPalette(QPalette palette) {
-    palette.setColor(QPalette::Window, palette.color(QPalette::Active, QPalette::Button));
-    palette.setColor(QPalette::WindowText, Black);
+    const QColor buttonFace = palette.color(QPalette::Active, QPalette::Button);
+    const QColor windowText = palette.color(QPalette::Active, QPalette::WindowText);
+    const QColor entryText = palette.color(QPalette::Active, QPalette::Text);
+    // In every colour group: the labels of the problems panel keep their colour once the panel
+    // is disabled after grading, and so do the pupil's entries, which stay to be compared with
+    // the correct quotients.
+    palette.setColor(QPalette::Window, buttonFace);
+    palette.setColor(QPalette::WindowText, windowText);
+    palette.setColor(QPalette::Disabled, QPalette::Text, entryText);
     return palette;
 }
 
+QColor VerdictColour(const QPalette& palette, TextColour colour) {
+    return ColourContrast::OnBackground(colour == TextColour::Red ? Red : Green,
+                                        palette.color(QPalette::Active, QPalette::Window));
+}
+
 QPalette VerdictPalette(QPalette palette, TextColour colour) {
-    palette.setColor(QPalette::WindowText, colour == TextColour::Red ? Red : Green);
+    palette.setColor(QPalette::WindowText, VerdictColour(palette, colour));
+    return palette;
+}
+
+QPalette TimeLeftPalette(QPalette palette, bool lastMinute) {
+    const QColor text = lastMinute ? VerdictColour(palette, TextColour::Red)
+                                   : palette.color(QPalette::Active, QPalette::WindowText);
+    palette.setColor(QPalette::WindowText, text);
     return palette;
 }
 

@@ -16,7 +16,6 @@ inline constexpr QPoint Position{331, 164};
 // whole, with the margin the title keeps from the top.
 inline constexpr QSize ClientSize{553, 489};
 
-inline constexpr QColor Black{0x00, 0x00, 0x00};
 inline constexpr QColor Green{0x00, 0x80, 0x00};
 inline constexpr QColor Red{0xFF, 0x00, 0x00};
 
@@ -26,9 +25,15 @@ QFont SerifFont(int pixelHeight);
 QFont SansFont(int pixelHeight);
 QFont DefaultFont();
 
-// The button-face background with black text. Text keeps its colour when the problems panel is
-// disabled after grading: the verdicts and answers must stay readable.
+// The desktop's button-face background with the desktop's window text, from the desktop's
+// palette. Texts keep their colours when the problems panel is disabled after grading.
 QPalette FormPalette(QPalette palette);
+
+// The layout's green and red where the background is light; on a dark background the same hues
+// lightened until they are readable.
+QColor VerdictColour(const QPalette& palette, TextColour colour);
 QPalette VerdictPalette(QPalette palette, TextColour colour);
+// The window's text colour, or the verdicts' red in the last minute.
+QPalette TimeLeftPalette(QPalette palette, bool lastMinute);
 
 } // namespace WindowStyle

@@ -35,6 +35,7 @@ PROGRAM_ENV = {
 SEPARATOR = ","  # the decimal separator of ru_RU
 
 ROWS = 10
+APPLICATION_NAME = "Деление десятичных дробей"
 TITLE_TEXTS = ("Тест № 5", "5 класс", '"Деление десятичных дробей"')
 PANEL_TITLE = "Деление десятичных дробей"
 START_BUTTON = "Начать"
@@ -128,7 +129,11 @@ SLIPS = {
           lambda q: number_text(q).replace(SEPARATOR, ".")),
     "W": ("the right quotient plus one tenth", lambda q: number_text(q + Fraction(1, 10))),
     "E": ("nothing", lambda q: ""),
+    # Typed on the numeric keypad under the X server's English layout, whose decimal key is a
+    # point: the window types the locale's comma for it.
+    "K": ("the right quotient on the numeric keypad", lambda q: number_text(q)),
 }
+KEYPAD_KEYS = {**{str(digit): f"KP_{digit}" for digit in range(10)}, SEPARATOR: "KP_Decimal"}
 DEFAULT_PLAN = "RRRRRRRRZW"
 
 
@@ -245,6 +250,12 @@ class Reader:
 
 # The pupil's run ---------------------------------------------------------------------------
 
+def inside(window, **what):
+    """The window's descendants that match, not the window itself, which carries the same name
+    as the problems' group box."""
+    return [node for child in window.children for node in child.find(**what)]
+
+
 def centre(node):
     x, y, width, height = node.extents
     return x + width // 2, y + height // 2
@@ -324,6 +335,7 @@ class PupilRun:
         self.reader = Reader(self.session)
         self.application = self.reader.application(self.app.process.pid)
         self.say("program is on the accessibility bus")
+
         wait_for("the window to show its start button",
                  lambda: self.tree().find("push button", START_BUTTON, showing=True), STEP_TIMEOUT)
         before = self.tree()
@@ -363,8 +375,10 @@ class PupilRun:
 
     def check_before_start(self, tree):
         window = self.window(tree)
-        if window.name != "":
-            raise Failure(f"expected the window to have an empty title, saw {window.name!r}")
+        # The title is empty; a screen reader names the window by the application.
+        if window.name != APPLICATION_NAME:
+            raise Failure(f"expected screen readers to name the window {APPLICATION_NAME!r}, "
+                          f"they name it {window.name!r}")
         for title in TITLE_TEXTS:
             one(window.find("label", title, showing=True), f"showing label {title!r}", tree)
         start = one(window.find("push button", START_BUTTON), "start button", tree)
@@ -372,7 +386,7 @@ class PupilRun:
             raise Failure(f"expected {START_BUTTON!r} to be enabled, its states: {start.states}")
         if window.find(name=DONE_BUTTON, showing=True):
             raise Failure(f"expected no showing {DONE_BUTTON!r} before the start\n{tree.dump()}")
-        if window.find(name=PANEL_TITLE, showing=True):
+        if inside(window, name=PANEL_TITLE, showing=True):
             raise Failure(f"expected the problems' group box {PANEL_TITLE!r} to be hidden before "
                           f"the start\n{tree.dump()}")
 
@@ -424,7 +438,7 @@ class PupilRun:
         if window.find(name=START_BUTTON, showing=True):
             raise Failure(f"expected {START_BUTTON!r} to be hidden once the test has started")
         one(window.find("push button", DONE_BUTTON, showing=True), "showing done button", tree)
-        panel = one(window.find(name=PANEL_TITLE, showing=True), "showing problems' group box",
+        panel = one(inside(window, name=PANEL_TITLE, showing=True), "showing problems' group box",
                     tree)
         labels = panel.find("label", showing=True)
         for entry in panel.find(ENTRY_ROLES):
@@ -448,7 +462,7 @@ class PupilRun:
     def check_answers_hidden(self, right_texts):
         """During the test nothing stands after an entry, and no label there holds its answer."""
         tree = self.tree()
-        panel = one(self.window(tree).find(name=PANEL_TITLE, showing=True),
+        panel = one(inside(self.window(tree), name=PANEL_TITLE, showing=True),
                     "showing problems' group box", tree)
         labels = panel.find("label")
         entries = panel.find(ENTRY_ROLES)
@@ -478,7 +492,10 @@ class PupilRun:
             wait_for(f"the entry of row {row} to have the keyboard focus",
                      lambda: "focused" in self.reader.states(accessible)
                      or (None, sorted(self.reader.states(accessible))), STEP_TIMEOUT)
-            self.session.type_text(text)
+            if letter == "K":
+                self.session.xdotool("key", "--delay", "15", *(KEYPAD_KEYS[c] for c in text))
+            else:
+                self.session.type_text(text)
             wait_for(f"the entry of row {row} to hold {text!r} ({SLIPS[letter][0]})",
                      lambda: self.reader.text(accessible) == text
                      or (None, self.reader.text(accessible)), STEP_TIMEOUT)
@@ -527,7 +544,7 @@ class PupilRun:
         window = self.window(tree)
         if window.find(name=DONE_BUTTON, showing=True):
             raise Failure(f"expected {DONE_BUTTON!r} to be hidden once the test is graded")
-        panel = one(window.find(name=PANEL_TITLE, showing=True), "showing problems' group box",
+        panel = one(inside(window, name=PANEL_TITLE, showing=True), "showing problems' group box",
                     tree)
         labels = panel.find("label", showing=True)
         verdicts = {}

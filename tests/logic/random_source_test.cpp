@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <set>
 #include <vector>
 
 namespace {
@@ -51,18 +52,42 @@ TEST(RandomBelow, StaysInRangeAndYieldsEveryValueEquallyOften) {
     }
 }
 
-TEST(SeedRandom, TheSameSecondGivesTheSameProblemsAndTheNextSecondOthers) {
-    auto drawTen = [](std::time_t now) {
-        StandardRandomSource source;
-        SeedRandom(source, now);
-        std::array<int, 10> values{};
-        for (int& value : values) {
-            value = RandomBelow(source, 9);
-        }
-        return values;
+std::array<int, 10> DrawTen(StandardRandomSource& source, std::time_t now) {
+    SeedRandom(source, now);
+    std::array<int, 10> values{};
+    for (int& value : values) {
+        value = RandomBelow(source, 9);
+    }
+    return values;
+}
+
+// Scripted entropy words, so that a run's draws depend on the clock and on the entropy alone.
+StandardRandomSource::Entropy Words(std::uint32_t first) {
+    return [next = first]() mutable {
+        return next++;
     };
-    EXPECT_EQ(drawTen(1'700'000'000), drawTen(1'700'000'000));
-    EXPECT_NE(drawTen(1'700'000'000), drawTen(1'700'000'001));
+}
+
+TEST(SeedRandom, DrawsFollowFromTheClockAndTheSystemEntropyTogether) {
+    StandardRandomSource a(Words(5));
+    StandardRandomSource sameEntropy(Words(5));
+    StandardRandomSource otherEntropy(Words(6));
+    StandardRandomSource sameEntropyNextSecond(Words(5));
+    const auto drawn = DrawTen(a, 1'700'000'000);
+    EXPECT_EQ(drawn, DrawTen(sameEntropy, 1'700'000'000));
+    EXPECT_NE(drawn, DrawTen(otherEntropy, 1'700'000'000));
+    EXPECT_NE(drawn, DrawTen(sameEntropyNextSecond, 1'700'000'001));
+}
+
+// Copies started in the same second, as a classroom console starts them, get sheets of their
+// own: twenty runs in one second give twenty different sequences.
+TEST(SeedRandom, RunsStartedInTheSameSecondDrawDifferentProblems) {
+    std::set<std::array<int, 10>> sequences;
+    for (int run = 0; run < 20; ++run) {
+        StandardRandomSource source;
+        sequences.insert(DrawTen(source, 1'700'000'000));
+    }
+    EXPECT_EQ(sequences.size(), 20u);
 }
 
 TEST(ScriptedRandom, GivesTheScriptedValueOnlyUnderTheScriptedModulus) {

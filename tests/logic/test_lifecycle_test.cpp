@@ -98,6 +98,15 @@ TEST_F(LifecycleTest, TheTimeLimitRunsOutTenMinutesAfterTheStart) {
     EXPECT_EQ(*run.deadline - StartedAt, 600'000ms);
 }
 
+TEST_F(LifecycleTest, StartingARunningTestKeepsItsEntriesAndItsDeadline) {
+    StartTest(run, StartedAt);
+    run.sheet.rows[6].entry = "3,5";
+    const TestRun running = run;
+    StartTest(run, StartedAt + 5min);
+    EXPECT_EQ(run.sheet, running.sheet);
+    EXPECT_EQ(run.deadline, running.deadline);
+}
+
 TEST_F(LifecycleTest, AGradedTestCannotBeStartedOrGradedAgain) {
     StartTest(run, StartedAt);
     Grade();

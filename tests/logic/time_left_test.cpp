@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <set>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -76,6 +79,24 @@ TEST_P(TimeLeftTest, TheTextHoldsUntilTheNextChangeAndChangesThen) {
 
 INSTANTIATE_TEST_SUITE_P(TimeLeft, TimeLeftTest, testing::ValuesIn(LeftCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every second of the ten minutes, against the clock face a pupil reads: minutes without a
+// leading zero, seconds always in two digits (9:10, 0:05).
+TEST(TimeLeftText, EverySecondFromTenMinutesDownToOneReadsAsAClock) {
+    std::set<std::string> texts;
+    for (int second = 600; second >= 1; --second) {
+        char clock[16];
+        std::snprintf(clock, sizeof clock, "%d:%02d", second / 60, second % 60);
+        const std::string expected = std::string("Осталось: ") + clock;
+        const nanoseconds left = std::chrono::seconds(second);
+        EXPECT_EQ(TimeLeftText(left), expected);
+        EXPECT_EQ(TimeLeftText(left - 500ms), expected);
+        EXPECT_EQ(TimeLeftText(left - 999'999'999ns), expected);
+        texts.insert(expected);
+    }
+    EXPECT_EQ(texts.size(), 600u);
+    EXPECT_EQ(TimeLeftText(std::chrono::seconds(550)), "Осталось: 9:10");
+}
 
 class TimeLeftStateTest : public TimeLeftTest {};
 

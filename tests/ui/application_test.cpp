@@ -1,12 +1,17 @@
 // An exception that escapes an event handler is shown in an error box and the program goes on.
 #include "application.h"
 
+#include <QFontInfo>
 #include <QImage>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -27,6 +32,35 @@ class ApplicationTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The window's own title is empty; the desktop names it by the application.
+    void theApplicationIsNamedForWhatItIs() {
+        QCOMPARE(QGuiApplication::applicationDisplayName(),
+                 QStringLiteral("Деление десятичных дробей"));
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("decimal-division-test"));
+    }
+
+    void theDefaultFontIsTheWindowsSansAtElevenPixels() {
+        const QFontInfo font(QApplication::font());
+        QCOMPARE(font.family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(font.pixelSize(), 11);
+        QVERIFY(!font.bold() && !font.italic());
+    }
+
+    // ctest runs this suite under LC_ALL=ru_RU.UTF-8.
+    void qtsOwnTextsAreInTheUsersLanguage() {
+        QCOMPARE(QLocale::system().language(), QLocale::Russian);
+        QLineEdit entry;
+        std::unique_ptr<QMenu> menu(entry.createStandardContextMenu());
+        QStringList texts;
+        for (const QAction* action : menu->actions()) {
+            texts << action->text().section(QLatin1Char('\t'), 0, 0);
+        }
+        for (const char* russian :
+             {"&Отменить действие", "&Вырезать", "&Копировать", "В&ставить", "Выделить всё"}) {
+            QVERIFY2(texts.contains(QString::fromUtf8(russian)), qPrintable(texts.join(" | ")));
+        }
+    }
+
     void theWindowIconIsThe32PixelSixteenColourPicture() {
         const QIcon icon = QApplication::windowIcon();
         QVERIFY(!icon.isNull());

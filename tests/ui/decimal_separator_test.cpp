@@ -8,6 +8,9 @@ class DecimalSeparatorTest : public QObject {
 private slots:
     void theSystemLocaleGivesTheSeparator();
     void answersAreWrittenAndGradedWithIt();
+    void theKeypadsDecimalKeyTypesTheLocalesSeparator_data();
+    void theKeypadsDecimalKeyTypesTheLocalesSeparator();
+    void quotientsTypedOnTheKeypadAreRight();
 };
 
 namespace {
@@ -68,6 +71,54 @@ void DecimalSeparatorTest::answersAreWrittenAndGradedWithIt() {
     QCOMPARE(form.Label75->text(), QStringLiteral("Верно!"));
     QCOMPARE(form.run().CorrectCount, 9);
     QCOMPARE(seen.text, QStringLiteral("Ваша оценка 4"));
+}
+
+// The keypad's decimal key is Key_Period under an English layout and Key_Comma under a
+// Russian one; either way it types the locale's separator. The main keyboard's keys type what
+// they show, and grading stays exact text.
+void DecimalSeparatorTest::theKeypadsDecimalKeyTypesTheLocalesSeparator_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("typed"); // "" for the locale's separator
+    QTest::newRow("keypad, English layout")
+        << int(Qt::Key_Period) << int(Qt::KeypadModifier) << QString();
+    QTest::newRow("keypad, Russian layout")
+        << int(Qt::Key_Comma) << int(Qt::KeypadModifier) << QString();
+    QTest::newRow("main keyboard's point") << int(Qt::Key_Period) << int(Qt::NoModifier) << ".";
+    QTest::newRow("main keyboard's comma") << int(Qt::Key_Comma) << int(Qt::NoModifier) << ",";
+    QTest::newRow("keypad digit") << int(Qt::Key_5) << int(Qt::KeypadModifier) << "5";
+}
+
+void DecimalSeparatorTest::theKeypadsDecimalKeyTypesTheLocalesSeparator() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, typed);
+    ExampleWindow window(QLocale::system());
+    QTest::mouseClick(window.form->Button1, Qt::LeftButton);
+    QLineEdit* entry = window.Entry(6);
+    QTest::mouseClick(entry, Qt::LeftButton);
+    QTest::keyClick(entry, Qt::Key_3);
+    QTest::keyClick(entry, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(entry->text(), "3" + (typed.isEmpty() ? ExpectedSeparator() : typed));
+    QCOMPARE(window.form->run().sheet.rows[6].entry, entry->text().toStdString());
+}
+
+void DecimalSeparatorTest::quotientsTypedOnTheKeypadAreRight() {
+    ExampleWindow window(QLocale::system());
+    TForm1& form = *window.form;
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    const auto examples = ExampleRows();
+    for (int row = 0; row < 10; ++row) {
+        QTest::mouseClick(window.Entry(row), Qt::LeftButton);
+        for (char c : examples[static_cast<std::size_t>(row)].quotient) {
+            const Qt::Key key = c == ',' ? Qt::Key_Period : Qt::Key(Qt::Key_0 + (c - '0'));
+            QTest::keyClick(window.Entry(row), key, Qt::KeypadModifier);
+        }
+    }
+    const MessageSeen seen = window.PressDoneAndCloseTheMessage();
+    QVERIFY(seen.seen);
+    QCOMPARE(seen.text, QStringLiteral("Ваша оценка 5"));
+    QCOMPARE(form.Label26->text(), QStringLiteral("Верно!"));
 }
 
 QTEST_MAIN(DecimalSeparatorTest)

@@ -15,6 +15,7 @@ private slots:
     void enterAndEscapePressNothing();
     void theTimeLimitRunsTenMinutesOnAPreciseTimer();
     void theTimeLimitGradesLikeDone();
+    void startingARunningTestChangesNothing();
     void afterDoneNoSecondGradingOrMessageCanCome();
     void afterGradingEntriesTakeNoClicksOrKeys();
     void hostileEntriesAreWrongAndNothingCrashes();
@@ -70,6 +71,8 @@ void TestRunTest::wholeTestThroughRealEvents() {
     QVERIFY(seen.seen);
     QCOMPARE(seen.text, message);
     QCOMPARE(seen.buttons, 1);
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(seen.title, QString());
     QCOMPARE(seen.gradeLabel, QStringLiteral("Оценка  : "));
     QVERIFY(seen.gradeLabelVisible);
     QCOMPARE(form.Label77->text(), QStringLiteral("Оценка  : ") + message.right(1));
@@ -165,6 +168,29 @@ void TestRunTest::theTimeLimitGradesLikeDone() {
     QVERIFY(!form.Button2->isVisible());
     QVERIFY(!form.GroupBox1->isEnabled());
     QCOMPARE(form.run().CorrectCount, 1);
+}
+
+// A second start, say from a click queued behind the first, neither rebuilds the rows nor
+// restarts the time limit.
+void TestRunTest::startingARunningTestChangesNothing() {
+    ExampleWindow window;
+    TForm1& form = *window.form;
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    Type(window.Entry(6), QStringLiteral("3,5"));
+    const auto deadline = form.run().deadline;
+    QLineEdit* const entry = form.Edit7;
+    QTest::qWait(30);
+    const int remaining = form.Timer1->remainingTime();
+
+    form.Button1Click();
+    QCOMPARE(form.Edit7, entry);
+    QCOMPARE(form.Edit7->text(), QStringLiteral("3,5"));
+    QVERIFY(form.Edit7->hasFocus());
+    QCOMPARE(form.run().deadline, deadline);
+    QVERIFY(form.Timer1->isActive());
+    QVERIFY(form.Timer1->remainingTime() <= remaining);
+    QVERIFY(!form.Button1->isVisible());
+    QVERIFY(form.Button2->isVisible());
 }
 
 void TestRunTest::afterDoneNoSecondGradingOrMessageCanCome() {

@@ -6,6 +6,7 @@
 #include "time_left_label.h"
 
 #include <QAccessible>
+#include <QFontInfo>
 
 class TimeLeftWindowTest : public QObject {
     Q_OBJECT
@@ -24,8 +25,12 @@ void TimeLeftWindowTest::hiddenUntilTheStartThenCountsDown() {
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QVERIFY(form.LabelTimeLeft->isVisible());
     QCOMPARE(form.LabelTimeLeft->text(), QStringLiteral("Осталось: 10:00"));
-    QCOMPARE(form.LabelTimeLeft->palette().color(QPalette::WindowText), WindowStyle::Black);
+    QCOMPARE(form.LabelTimeLeft->palette().color(QPalette::WindowText),
+             form.palette().color(QPalette::WindowText));
     QCOMPARE(form.LabelTimeLeft->pos(), QPoint(344, 140));
+    const QFontInfo font(form.LabelTimeLeft->font());
+    QCOMPARE(font.family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(font.pixelSize(), 13);
     QVERIFY(form.TimeLeftTicker->isActive());
     QTRY_COMPARE_WITH_TIMEOUT(form.LabelTimeLeft->text(), QStringLiteral("Осталось: 9:59"), 2500);
     QVERIFY(form.LabelTimeLeft->width() >= form.LabelTimeLeft->sizeHint().width());

@@ -27,29 +27,33 @@ void WindowLayoutTest::controlsOnTheWindow_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<QSize>("size"); // empty: a label, which sizes itself to its text
 
     const QString serif = QStringLiteral("Liberation Serif");
     const QString sans = QStringLiteral("Liberation Sans");
-    QTest::newRow("Label1") << "Label1" << QPoint(8, 8) << "Тест № 5" << serif << 19;
-    QTest::newRow("Label2") << "Label2" << QPoint(216, 8) << "5 класс" << serif << 21;
+    QTest::newRow("Label1") << "Label1" << QPoint(8, 8) << "Тест № 5" << serif << 19 << QSize();
+    QTest::newRow("Label2") << "Label2" << QPoint(216, 8) << "5 класс" << serif << 21 << QSize();
     QTest::newRow("Label3") << "Label3" << QPoint(80, 32) << "\"Деление десятичных дробей\""
-                            << serif << 24;
+                            << serif << 24 << QSize();
     QTest::newRow("Label4") << "Label4" << QPoint(16, 64)
-                            << "Задание: выполните действия за 10 минут" << sans << 13;
+                            << "Задание: выполните действия за 10 минут" << sans << 13 << QSize();
     QTest::newRow("Label5") << "Label5" << QPoint(16, 80)
                             << "введите правильный ответ с клавиатуры в поле рядом с примером."
-                            << sans << 13;
+                            << sans << 13 << QSize();
     QTest::newRow("Label6")
         << "Label6" << QPoint(16, 96)
         << "чтоб начать тест нажмите кнопку начать, по окончанию нажмите кнопку готово" << sans
-        << 13;
+        << 13 << QSize();
     QTest::newRow("Label78") << "Label78" << QPoint(16, 112) << "разделитель символ \",\"" << sans
-                             << 13;
-    QTest::newRow("Button1") << "Button1" << QPoint(248, 136) << "Начать" << sans << 11;
+                             << 13 << QSize();
+    QTest::newRow("Button1") << "Button1" << QPoint(248, 136) << "Начать" << sans << 11
+                             << QSize(75, 25);
     QTest::newRow("GroupBox1") << "GroupBox1" << QPoint(40, 168) << "Деление десятичных дробей"
-                               << sans << 11;
-    QTest::newRow("Label77") << "Label77" << QPoint(40, 440) << "Оценка  : " << sans << 11;
-    QTest::newRow("Button2") << "Button2" << QPoint(256, 456) << "Готово!" << sans << 11;
+                               << sans << 11 << QSize(481, 273);
+    QTest::newRow("Label77") << "Label77" << QPoint(40, 440) << "Оценка  : " << sans << 11
+                             << QSize();
+    QTest::newRow("Button2") << "Button2" << QPoint(256, 456) << "Готово!" << sans << 11
+                             << QSize(75, 25);
 }
 
 QWidget* Control(TForm1& form, const QString& name) {
@@ -86,6 +90,7 @@ void WindowLayoutTest::controlsOnTheWindow() {
     QFETCH(QString, text);
     QFETCH(QString, family);
     QFETCH(int, pixelSize);
+    QFETCH(QSize, size);
 
     ExampleWindow window;
     QWidget* control = Control(*window.form, name);
@@ -96,7 +101,13 @@ void WindowLayoutTest::controlsOnTheWindow() {
     const QFontInfo font(control->font());
     QCOMPARE(font.family(), family);
     QCOMPARE(font.pixelSize(), pixelSize);
-    QCOMPARE(control->palette().color(QPalette::WindowText), WindowStyle::Black);
+    QCOMPARE(font.bold(), false);
+    QCOMPARE(font.italic(), false);
+    if (size.isValid()) {
+        QCOMPARE(control->size(), size);
+    } else {
+        QCOMPARE(control->size(), control->sizeHint());
+    }
 }
 
 void WindowLayoutTest::rowControls_data() {
@@ -131,11 +142,16 @@ void WindowLayoutTest::rowControls() {
     QCOMPARE(byLeft[80]->text(), QStringLiteral(":"));
     QCOMPARE(byLeft[96]->text(), QString::fromStdString(examples[row].divisor));
     QCOMPARE(byLeft[144]->text(), QStringLiteral("="));
-    QCOMPARE(byLeft[312]->text(), QStringLiteral("ВЕРНО!"));
+    // Verdict and answer are hidden and, so that a screen reader finds nothing there, empty;
+    // the sheet holds their initial texts.
+    QCOMPARE(window.form->run().sheet.rows[row].verdict, std::string("ВЕРНО!"));
+    QVERIFY(window.form->run().sheet.rows[row].answer.starts_with("LB"));
     QCOMPARE(byLeft[312]->palette().color(QPalette::WindowText), WindowStyle::Green);
-    QVERIFY(!byLeft[312]->isVisible());
-    QVERIFY(!byLeft[400]->isVisible());
-    QVERIFY(byLeft[400]->text().startsWith(QLatin1String("LB")));
+    for (QLabel* hidden : {byLeft[312], byLeft[400]}) {
+        QVERIFY(!hidden->isVisible());
+        QCOMPARE(hidden->text(), QString());
+        QCOMPARE(QAccessible::queryAccessibleInterface(hidden)->text(QAccessible::Name), QString());
+    }
     for (QLabel* label : byLeft) {
         const QFontInfo font(label->font());
         QCOMPARE(font.family(), QStringLiteral("Liberation Serif"));
@@ -147,6 +163,7 @@ void WindowLayoutTest::windowGeometryAndColours() {
     ExampleWindow window;
     TForm1& form = *window.form;
     QCOMPARE(form.size(), QSize(553, 489));
+    QCOMPARE(form.pos(), QPoint(331, 164));
     QVERIFY(form.rect().contains(form.Button2->geometry()));
     QCOMPARE(form.windowTitle(), QString());
     QCOMPARE(form.palette().color(QPalette::Window), form.palette().color(QPalette::Button));
@@ -199,8 +216,8 @@ void WindowLayoutTest::problemsStayOutOfTheControlsUntilTheStart() {
     }
     QCOMPARE(form.Label8->text(), QStringLiteral("16,1"));
     QCOMPARE(form.Label73->text(), QStringLiteral("17,31"));
-    QCOMPARE(form.Label12->text(), QStringLiteral("LB12"));
-    QCOMPARE(form.Label76->text(), QStringLiteral("LB76"));
+    QCOMPARE(form.Label12->text(), QString());
+    QCOMPARE(form.Label76->text(), QString());
 }
 
 void WindowLayoutTest::everyEntryIsNamedByItsProblemOnceStarted() {

@@ -1,0 +1,103 @@
+// The keys that press the buttons: Space and Enter (either Enter key) press the focused
+// button, as on the desktops the layout comes from; in an entry Enter and Esc press nothing.
+#include "window_fixture.h"
+
+#include <QSignalSpy>
+
+class WindowKeysTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startHasTheFocusWhenTheWindowOpens();
+    void keysPressTheFocusedButton_data();
+    void keysPressTheFocusedButton();
+    void enterAndEscapeInAnEntryPressNothing_data();
+    void enterAndEscapeInAnEntryPressNothing();
+};
+
+namespace {
+
+void AddKeys() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+}
+
+void Press(QWidget* widget, int key, int modifiers) {
+    QTest::keyClick(widget, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+}
+
+} // namespace
+
+void WindowKeysTest::startHasTheFocusWhenTheWindowOpens() {
+    ExampleWindow window;
+    window.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.form.get()));
+    QCOMPARE(QApplication::focusWidget(), window.form->Button1);
+}
+
+void WindowKeysTest::keysPressTheFocusedButton_data() {
+    AddKeys();
+}
+
+void WindowKeysTest::keysPressTheFocusedButton() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    ExampleWindow window;
+    TForm1& form = *window.form;
+
+    form.Button1->setFocus();
+    Press(form.Button1, key, modifiers);
+    QVERIFY(form.GroupBox1->isVisible());
+    QVERIFY(form.Timer1->isActive());
+    QVERIFY(!form.Button1->isVisible());
+
+    QTest::keyClicks(window.Entry(6), QStringLiteral("3,5"));
+    form.Button2->setFocus();
+    QVERIFY(form.Button2->hasFocus());
+    MessageSeen seen;
+    CloseNextMessageBox(form, seen);
+    Press(form.Button2, key, modifiers);
+    QVERIFY(seen.seen);
+    QCOMPARE(seen.text, QStringLiteral("Ваша оценка 2"));
+    QCOMPARE(form.Label54->text(), QStringLiteral("Верно!"));
+    QCOMPARE(form.Label77->text(), QStringLiteral("Оценка  : 2"));
+    QVERIFY(!form.Timer1->isActive());
+}
+
+void WindowKeysTest::enterAndEscapeInAnEntryPressNothing_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+}
+
+// Not even after the focus has been on the buttons, each of which shows itself as the one
+// Enter presses while it has the focus, and only then.
+void WindowKeysTest::enterAndEscapeInAnEntryPressNothing() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    ExampleWindow window;
+    TForm1& form = *window.form;
+    QSignalSpy done(form.Button2, &QPushButton::clicked);
+    form.Button1->setFocus();
+    Press(form.Button1, Qt::Key_Return, Qt::NoModifier);
+    form.Button2->setFocus();
+    window.Entry(9)->setFocus();
+    QTest::keyClicks(window.Entry(9), QStringLiteral("5"));
+    QVERIFY(!form.Button1->isDefault());
+    QVERIFY(!form.Button2->isDefault());
+    Press(window.Entry(9), key, modifiers);
+    QTest::qWait(50);
+    QCOMPARE(done.count(), 0);
+    QVERIFY(form.Button2->isVisible());
+    QVERIFY(form.Timer1->isActive());
+    QVERIFY(form.isVisible());
+    QCOMPARE(window.Entry(9)->text(), QStringLiteral("5"));
+}
+
+QTEST_MAIN(WindowKeysTest)
+#include "window_keys_test.moc"

@@ -1,0 +1,41 @@
+#include "text_named_label.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+namespace {
+
+// Reads the label's current text as its name, whatever accessible name it carries.
+class AccessibleTextNamedLabel : public QAccessibleWidget {
+public:
+    explicit AccessibleTextNamedLabel(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name) {
+            return static_cast<QLabel*>(widget())->text();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+// Asked for each class from the most derived up, so it serves the subclasses too.
+QAccessibleInterface* Factory(const QString& className, QObject* object) {
+    if (className == QLatin1String("TextNamedLabel") && object != nullptr &&
+        object->isWidgetType()) {
+        return new AccessibleTextNamedLabel(static_cast<QWidget*>(object));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TextNamedLabel::TextNamedLabel(QWidget* parent)
+    : QLabel(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(Factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    setTextFormat(Qt::PlainText);
+}
