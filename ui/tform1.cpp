@@ -158,31 +158,46 @@ void TForm1::BuildControls() {
 
     Button1 = MakeButton(this, QStringLiteral("Начать"), {248, 136, 75, 25});
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Деление десятичных дробей"), this);
-    GroupBox1->setGeometry(40, 168, 481, 273);
-
-    Label77 = MakeLabel(this, Text(InitialGradeLabelText), {40, 440}, font());
-    Button2 = MakeButton(this, QStringLiteral("Готово!"), {256, 456, 75, 25});
-
     Timer1 = new QTimer(this);
     // A coarse timer may fire up to 5 % early or late; the limit is ten minutes to the second.
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(TimeLimit);
 
-    LabelTimeLeft = new TimeLeftLabel(this);
-    LabelTimeLeft->setFont(instructions);
-    LabelTimeLeft->move(344, 140);
-    LabelTimeLeft->hide();
     TimeLeftTicker = new QTimer(this);
     TimeLeftTicker->setSingleShot(true);
     TimeLeftTicker->setTimerType(Qt::PreciseTimer);
     connect(TimeLeftTicker, &QTimer::timeout, this, &TForm1::ShowTimeLeft);
 
-    QWidget::setTabOrder(Button1, Button2);
-
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+}
+
+// The controls that show only once the test has started, in the order the layout has them.
+void TForm1::BuildTestControls() {
+    GroupBox1 = new QGroupBox(QStringLiteral("Деление десятичных дробей"), this);
+    GroupBox1->setGeometry(40, 168, 481, 273);
+    BuildRows();
+
+    Label77 = MakeLabel(this, Text(InitialGradeLabelText), {40, 440}, font());
+    Button2 = MakeButton(this, QStringLiteral("Готово!"), {256, 456, 75, 25});
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+
+    LabelTimeLeft = new TimeLeftLabel(this);
+    LabelTimeLeft->setFont(WindowStyle::SansFont(13));
+    LabelTimeLeft->move(344, 140);
+
+    // Created into a window that is already shown, they stay hidden until ShowSheet shows them.
+    for (QWidget* control :
+         {static_cast<QWidget*>(GroupBox1), static_cast<QWidget*>(Label77),
+          static_cast<QWidget*>(Button2), static_cast<QWidget*>(LabelTimeLeft)}) {
+        control->hide();
+    }
+
+    QWidget::setTabOrder(Button1, Edit1);
+    for (std::size_t i = 1; i < ProblemCount; ++i) {
+        QWidget::setTabOrder(this->*RowMemberTable[i - 1].entry, this->*RowMemberTable[i].entry);
+    }
+    QWidget::setTabOrder(Edit10, Button2);
 }
 
 void TForm1::BuildRows() {
@@ -215,12 +230,6 @@ void TForm1::BuildRows() {
         connect(entry, &QLineEdit::textChanged, this,
                 [this, i](const QString& text) { run_.sheet.rows[i].entry = text.toStdString(); });
     }
-
-    QWidget::setTabOrder(Button1, Edit1);
-    for (std::size_t i = 1; i < ProblemCount; ++i) {
-        QWidget::setTabOrder(this->*RowMemberTable[i - 1].entry, this->*RowMemberTable[i].entry);
-    }
-    QWidget::setTabOrder(Edit10, Button2);
 }
 
 void TForm1::FormCreate() {
@@ -229,8 +238,8 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::Button1Click() {
-    if (!RowsBuilt()) {
-        BuildRows();
+    if (!TestControlsBuilt()) {
+        BuildTestControls();
     }
     const bool starting = StateOf(run_.sheet) == TestState::Ready;
     StartTest(run_, std::chrono::steady_clock::now());
@@ -265,15 +274,19 @@ void TForm1::ShowMessage(const std::string& message) {
 // Writes the sheet into the controls.
 void TForm1::ShowSheet() {
     const TestSheet& sheet = run_.sheet;
-    if (RowsBuilt()) {
-        ShowRows();
+    if (!TestControlsBuilt() &&
+        (sheet.panelVisible || sheet.doneButtonVisible || sheet.gradeLabelVisible)) {
+        BuildTestControls();
     }
-    GroupBox1->setVisible(sheet.panelVisible);
-    GroupBox1->setEnabled(sheet.panelEnabled);
     Button1->setVisible(sheet.startButtonVisible);
-    Button2->setVisible(sheet.doneButtonVisible);
-    SetLabelText(Label77, Text(sheet.gradeLabel));
-    Label77->setVisible(sheet.gradeLabelVisible);
+    if (TestControlsBuilt()) {
+        ShowRows();
+        GroupBox1->setVisible(sheet.panelVisible);
+        GroupBox1->setEnabled(sheet.panelEnabled);
+        Button2->setVisible(sheet.doneButtonVisible);
+        SetLabelText(Label77, Text(sheet.gradeLabel));
+        Label77->setVisible(sheet.gradeLabelVisible);
+    }
 
     if (sheet.timeLimitRunning && !Timer1->isActive()) {
         Timer1->start();
@@ -284,8 +297,8 @@ void TForm1::ShowSheet() {
 }
 
 // Until the problems panel is shown, the problems stay out of the controls altogether (hidden
-// labels are still read out by screen readers): the rows are not even built, and once built,
-// the dividend and divisor labels hold their placeholders until the panel shows.
+// labels are still read out by screen readers): the rows are not even built before the start,
+// and once built, the dividend and divisor labels hold their placeholders until the panel shows.
 void TForm1::ShowRows() {
     const TestSheet& sheet = run_.sheet;
     const bool problemsShown = sheet.panelVisible;
@@ -317,11 +330,14 @@ void TForm1::ShowRows() {
 void TForm1::ShowTimeLeft() {
     const auto now = std::chrono::steady_clock::now();
     const TimeLeftView view = ViewTimeLeft(run_, now);
-    LabelTimeLeft->setVisible(view.visible);
-    if (!view.visible) {
+    if (!view.visible || !TestControlsBuilt()) {
+        if (LabelTimeLeft != nullptr) {
+            LabelTimeLeft->hide();
+        }
         TimeLeftTicker->stop();
         return;
     }
+    LabelTimeLeft->show();
     LabelTimeLeft->SetTimeLeft(Text(view.text), view.lastMinute);
     const auto wait = UntilTimeLeftChanges(*run_.deadline - now);
     if (wait > std::chrono::nanoseconds::zero()) {

@@ -37,18 +37,19 @@ public:
     QLabel* Label78 = nullptr;
 
     QPushButton* Button1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    // The controls hidden at start-up: the problems panel with the rows, the grade label, the
+    // done button and the time left. They are built when the test starts: until then they are
+    // null, and the window comes up without their cost.
     QGroupBox* GroupBox1 = nullptr;
     QLabel* Label77 = nullptr;
     QPushButton* Button2 = nullptr;
-    QTimer* Timer1 = nullptr;
-
-    // The time left, shown while the test runs, and what keeps it current.
     TimeLeftLabel* LabelTimeLeft = nullptr;
+    // What keeps the time left current.
     QTimer* TimeLeftTicker = nullptr;
 
     // The rows, in the order: number, dividend, ":", divisor, "=", entry, verdict, answer.
-    // They are built when the test starts: until then nothing of them exists, and the window
-    // comes up without their cost.
     QLabel *Label7{}, *Label8{}, *Label9{}, *Label10{}, *Label11{};
     QLineEdit* Edit1 = nullptr;
     QLabel *Label13{}, *Label12{};
@@ -88,8 +89,9 @@ public slots:
 
 private:
     void BuildControls();
+    void BuildTestControls();
     void BuildRows();
-    bool RowsBuilt() const { return Edit1 != nullptr; }
+    bool TestControlsBuilt() const { return GroupBox1 != nullptr; }
     void Grade();
     void ShowMessage(const std::string& message);
     void ShowSheet();

@@ -117,8 +117,9 @@ void TestRunTest::tabWalksTheRowsThenDone() {
 void TestRunTest::enterAndEscapePressNothing() {
     ExampleWindow window;
     TForm1& form = *window.form;
-    QSignalSpy done(form.Button2, &QPushButton::clicked);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QSignalSpy done(form.Button2, &QPushButton::clicked);
+    QVERIFY(done.isValid());
     Type(window.Entry(2), QStringLiteral("173,1"));
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         QTest::keyClick(window.Entry(2), key);

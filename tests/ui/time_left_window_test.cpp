@@ -21,7 +21,8 @@ private slots:
 void TimeLeftWindowTest::hiddenUntilTheStartThenCountsDown() {
     ExampleWindow window;
     TForm1& form = *window.form;
-    QVERIFY(!form.LabelTimeLeft->isVisible());
+    // Built when the test starts, and shown from then on.
+    QVERIFY(form.LabelTimeLeft == nullptr || !form.LabelTimeLeft->isVisible());
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QVERIFY(form.LabelTimeLeft->isVisible());
     QCOMPARE(form.LabelTimeLeft->text(), QStringLiteral("Осталось: 10:00"));

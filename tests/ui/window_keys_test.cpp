@@ -82,9 +82,10 @@ void WindowKeysTest::enterAndEscapeInAnEntryPressNothing() {
     QFETCH(int, modifiers);
     ExampleWindow window;
     TForm1& form = *window.form;
-    QSignalSpy done(form.Button2, &QPushButton::clicked);
     form.Button1->setFocus();
     Press(form.Button1, Qt::Key_Return, Qt::NoModifier);
+    QSignalSpy done(form.Button2, &QPushButton::clicked);
+    QVERIFY(done.isValid());
     form.Button2->setFocus();
     window.Entry(9)->setFocus();
     QTest::keyClicks(window.Entry(9), QStringLiteral("5"));

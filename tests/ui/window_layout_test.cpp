@@ -28,32 +28,37 @@ void WindowLayoutTest::controlsOnTheWindow_data() {
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("pixelSize");
     QTest::addColumn<QSize>("size"); // empty: a label, which sizes itself to its text
+    // The controls hidden at start-up are built when the test starts: they are looked at then.
+    QTest::addColumn<bool>("started");
 
     const QString serif = QStringLiteral("Liberation Serif");
     const QString sans = QStringLiteral("Liberation Sans");
-    QTest::newRow("Label1") << "Label1" << QPoint(8, 8) << "Тест № 5" << serif << 19 << QSize();
-    QTest::newRow("Label2") << "Label2" << QPoint(216, 8) << "5 класс" << serif << 21 << QSize();
+    QTest::newRow("Label1") << "Label1" << QPoint(8, 8) << "Тест № 5" << serif << 19 << QSize()
+                            << false;
+    QTest::newRow("Label2") << "Label2" << QPoint(216, 8) << "5 класс" << serif << 21 << QSize()
+                            << false;
     QTest::newRow("Label3") << "Label3" << QPoint(80, 32) << "\"Деление десятичных дробей\""
-                            << serif << 24 << QSize();
+                            << serif << 24 << QSize() << false;
     QTest::newRow("Label4") << "Label4" << QPoint(16, 64)
-                            << "Задание: выполните действия за 10 минут" << sans << 13 << QSize();
+                            << "Задание: выполните действия за 10 минут" << sans << 13 << QSize()
+                            << false;
     QTest::newRow("Label5") << "Label5" << QPoint(16, 80)
                             << "введите правильный ответ с клавиатуры в поле рядом с примером."
-                            << sans << 13 << QSize();
+                            << sans << 13 << QSize() << false;
     QTest::newRow("Label6")
         << "Label6" << QPoint(16, 96)
         << "чтоб начать тест нажмите кнопку начать, по окончанию нажмите кнопку готово" << sans
-        << 13 << QSize();
+        << 13 << QSize() << false;
     QTest::newRow("Label78") << "Label78" << QPoint(16, 112) << "разделитель символ \",\"" << sans
-                             << 13 << QSize();
+                             << 13 << QSize() << false;
     QTest::newRow("Button1") << "Button1" << QPoint(248, 136) << "Начать" << sans << 11
-                             << QSize(75, 25);
+                             << QSize(75, 25) << false;
     QTest::newRow("GroupBox1") << "GroupBox1" << QPoint(40, 168) << "Деление десятичных дробей"
-                               << sans << 11 << QSize(481, 273);
+                               << sans << 11 << QSize(481, 273) << true;
     QTest::newRow("Label77") << "Label77" << QPoint(40, 440) << "Оценка  : " << sans << 11
-                             << QSize();
+                             << QSize() << true;
     QTest::newRow("Button2") << "Button2" << QPoint(256, 456) << "Готово!" << sans << 11
-                             << QSize(75, 25);
+                             << QSize(75, 25) << true;
 }
 
 QWidget* Control(TForm1& form, const QString& name) {
@@ -91,8 +96,12 @@ void WindowLayoutTest::controlsOnTheWindow() {
     QFETCH(QString, family);
     QFETCH(int, pixelSize);
     QFETCH(QSize, size);
+    QFETCH(bool, started);
 
     ExampleWindow window;
+    if (started) {
+        window.form->Button1Click();
+    }
     QWidget* control = Control(*window.form, name);
     QVERIFY(control != nullptr);
     QCOMPARE(control->parentWidget(), window.form.get());
@@ -164,27 +173,29 @@ void WindowLayoutTest::windowGeometryAndColours() {
     TForm1& form = *window.form;
     QCOMPARE(form.size(), QSize(553, 489));
     QCOMPARE(form.pos(), QPoint(331, 164));
-    QVERIFY(form.rect().contains(form.Button2->geometry()));
     QCOMPARE(form.windowTitle(), QString());
     QCOMPARE(form.palette().color(QPalette::Window), form.palette().color(QPalette::Button));
     QCOMPARE(QFontInfo(form.font()).pixelSize(), 11);
     QCOMPARE(form.Timer1->interval(), 600000);
     QVERIFY(!form.Timer1->isActive());
+    form.Button1Click();
+    QVERIFY(form.rect().contains(form.Button2->geometry()));
 }
 
 void WindowLayoutTest::onlyTitleInstructionsAndStartShowAtFirst() {
     ExampleWindow window;
     TForm1& form = *window.form;
-    for (QWidget* shown :
-         {static_cast<QWidget*>(form.Label1), static_cast<QWidget*>(form.Label2),
-          static_cast<QWidget*>(form.Label3), static_cast<QWidget*>(form.Label4),
-          static_cast<QWidget*>(form.Label5), static_cast<QWidget*>(form.Label6),
-          static_cast<QWidget*>(form.Label78), static_cast<QWidget*>(form.Button1)}) {
-        QVERIFY2(shown->isVisible(), qPrintable(TextOf(shown)));
+    const QList<QWidget*> shown = {form.Label1, form.Label2, form.Label3,  form.Label4,
+                                   form.Label5, form.Label6, form.Label78, form.Button1};
+    for (QWidget* control : shown) {
+        QVERIFY2(control->isVisible(), qPrintable(TextOf(control)));
     }
-    QVERIFY(!form.GroupBox1->isVisible());
-    QVERIFY(!form.Button2->isVisible());
-    QVERIFY(!form.Label77->isVisible());
+    // Nothing else: not the problems panel, "Готово!", the grade label or the time left.
+    for (QWidget* control : form.findChildren<QWidget*>()) {
+        QVERIFY2(
+            !control->isVisible() || shown.contains(control),
+            qPrintable(control->metaObject()->className() + QStringLiteral(" ") + TextOf(control)));
+    }
     QVERIFY(form.Button1->hasFocus() || QApplication::focusWidget() == nullptr ||
             QApplication::focusWidget() == form.Button1);
 }
@@ -197,7 +208,7 @@ void WindowLayoutTest::problemsStayOutOfTheControlsUntilTheStart() {
     QCOMPARE(QString::fromStdString(form.run().sheet.rows[0].dividend), QStringLiteral("16,1"));
 
     QVERIFY(form.findChildren<QLineEdit*>().isEmpty());
-    QVERIFY(form.GroupBox1->findChildren<QWidget*>().isEmpty());
+    QVERIFY(form.findChildren<QGroupBox*>().isEmpty());
     QVERIFY(form.Label8 == nullptr && form.Edit1 == nullptr);
     QStringList texts;
     for (auto* label : form.findChildren<QLabel*>()) {
