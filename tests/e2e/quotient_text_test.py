@@ -52,13 +52,14 @@ class QuotientText(unittest.TestCase):
             with self.subTest(right=right):
                 self.assertEqual(mark_for(right), mark)
 
-    def test_every_slip_but_the_right_one_differs_from_the_right_text(self):
+    def test_every_slip_but_the_right_ones_differs_from_the_right_text(self):
         for quotient in [Fraction(23, 10), Fraction(5), Fraction(0), Fraction(37, 1000)]:
             right = number_text(quotient)
             for letter, (what, slip) in SLIPS.items():
                 typed = slip(quotient)
                 with self.subTest(quotient=right, slip=what):
-                    if letter == "R":
+                    # The right text, typed on the main keys or on the numeric keypad.
+                    if letter in ("R", "K"):
                         self.assertEqual(typed, right)
                     elif letter == "P" and "," not in right:
                         self.assertEqual(typed, right)  # nothing to swap
