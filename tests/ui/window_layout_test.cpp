@@ -3,6 +3,7 @@
 #include "window_style.h"
 
 #include <QAccessible>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QWidget>
 
@@ -21,6 +22,43 @@ private slots:
     void nothingIsClipped();
 };
 
+namespace {
+
+bool ShowsCyrillic(const QString& family) {
+    return QFontDatabase::writingSystems(family).contains(QFontDatabase::Cyrillic);
+}
+
+#ifdef Q_OS_WIN
+// On Windows the window's own faces where the system has them with Cyrillic letters, else the
+// stand-ins (under Wine, the Linux faces).
+QString FirstWithCyrillic(const QStringList& faces) {
+    for (const QString& face : faces) {
+        if (QFontDatabase::families().contains(face) && ShowsCyrillic(face)) {
+            return face;
+        }
+    }
+    return faces.back();
+}
+
+QString SerifFace() {
+    return FirstWithCyrillic({"Times New Roman", "Liberation Serif"});
+}
+
+QString SansFace() {
+    return FirstWithCyrillic({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans"});
+}
+#else
+QString SerifFace() {
+    return QStringLiteral("Liberation Serif");
+}
+
+QString SansFace() {
+    return QStringLiteral("Liberation Sans");
+}
+#endif
+
+} // namespace
+
 void WindowLayoutTest::controlsOnTheWindow_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QPoint>("topLeft");
@@ -28,8 +66,8 @@ void WindowLayoutTest::controlsOnTheWindow_data() {
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("pixelSize");
 
-    const QString serif = QStringLiteral("Liberation Serif");
-    const QString sans = QStringLiteral("Liberation Sans");
+    const QString serif = SerifFace();
+    const QString sans = SansFace();
     QTest::newRow("Label1") << "Label1" << QPoint(8, 8) << "Тест № 5" << serif << 19;
     QTest::newRow("Label2") << "Label2" << QPoint(216, 8) << "5 класс" << serif << 21;
     QTest::newRow("Label3") << "Label3" << QPoint(80, 32) << "\"Деление десятичных дробей\""
@@ -95,6 +133,7 @@ void WindowLayoutTest::controlsOnTheWindow() {
     QCOMPARE(TextOf(control), text);
     const QFontInfo font(control->font());
     QCOMPARE(font.family(), family);
+    QVERIFY2(ShowsCyrillic(font.family()), qPrintable(font.family()));
     QCOMPARE(font.pixelSize(), pixelSize);
     QCOMPARE(control->palette().color(QPalette::WindowText), WindowStyle::Black);
 }
@@ -138,7 +177,7 @@ void WindowLayoutTest::rowControls() {
     QVERIFY(byLeft[400]->text().startsWith(QLatin1String("LB")));
     for (QLabel* label : byLeft) {
         const QFontInfo font(label->font());
-        QCOMPARE(font.family(), QStringLiteral("Liberation Serif"));
+        QCOMPARE(font.family(), SerifFace());
         QCOMPARE(font.pixelSize(), 16);
     }
 }
