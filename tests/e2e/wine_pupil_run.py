@@ -33,7 +33,6 @@ ROWS = 10
 # Never a quotient: the window writes no "0,0", no zero and no negative number for a problem.
 ANSWERS = ["0", "0,0", "-3,5", "00", "0", "0,0", "-1", "0", "00", "0,0"]
 MESSAGE = "Ваша оценка 2"
-RED = "#FF0000"
 STEP_TIMEOUT = 30.0
 
 
@@ -107,7 +106,8 @@ def clipboard_text():
 
 
 def red_pixels(window, rect):
-    """How many pure red pixels the screen shows in a rectangle of the client area."""
+    """How many red pixels (red over 200, green and blue under 100: the verdict's red, however
+    its edges are smoothed) the screen shows in a rectangle of the client area."""
     x, y, width, height = rect
     crop = f"{width}x{height}+{window.left + x}+{window.top + y}"
     histogram = subprocess.run(
@@ -117,7 +117,12 @@ def red_pixels(window, rect):
         timeout=60,
         check=True,
     ).stdout
-    return sum(int(m.group(1)) for m in re.finditer(r"^\s*(\d+):.*" + RED, histogram, re.M))
+    count = 0
+    for m in re.finditer(r"^\s*(\d+):\s*\(\s*(\d+),\s*(\d+),\s*(\d+)", histogram, re.M):
+        pixels, r, g, b = map(int, m.groups())
+        if r > 200 and g < 100 and b < 100:
+            count += pixels
+    return count
 
 
 def run(program, screenshots):
@@ -135,7 +140,7 @@ def run(program, screenshots):
         for row, answer in enumerate(ANSWERS):
             top = PANEL[1] + 24 * (row + 1)
             window.click(PANEL[0] + ENTRY_LEFT + ENTRY_SIZE[0] // 2, top + ENTRY_SIZE[1] // 2)
-            xdotool("type", "--delay", 20, answer)
+            xdotool("type", "--delay", 20, "--", answer)
         time.sleep(0.5)
         screenshot(screenshots, "2-answers")
 
