@@ -63,8 +63,15 @@ set(CPACK_NSIS_MUI_UNIICON ${DDT_WINDOWS_ICON})
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 # A 64-bit installer, like the program, into the 64-bit program folder; a Unicode one, for the
-# Russian names (makensis reads CPack's script as UTF-8).
-set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "\"-XTarget amd64-unicode\"")
+# Russian names (makensis reads CPack's script as UTF-8). The target has to come before anything
+# else in the script, so CPack is handed its own template with the line put at the top.
+file(READ ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in nsis_template)
+string(FIND "${nsis_template}" "\n" first_line_end)
+string(SUBSTRING "${nsis_template}" 0 ${first_line_end} first_line)
+string(SUBSTRING "${nsis_template}" ${first_line_end} -1 rest)
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/cpack/NSIS.template.in
+     "${first_line}\nTarget amd64-unicode${rest}")
+set(CPACK_MODULE_PATH ${CMAKE_CURRENT_BINARY_DIR}/cpack)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 # The two files' names, one per generator.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/windows-cpack.cmake)
