@@ -26,7 +26,7 @@ BENCH_PACKAGES=(
 # the Linux fonts that stand in for the Windows ones, Xvfb and X tools to run and drive the
 # windows; NSIS for the installer, zip for the archive, and Qt's translations.
 WINDOWS_PACKAGES=(
-    cmake ninja-build perl dpkg-dev python3 file
+    cmake ninja-build perl dpkg-dev python3 file locales
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     mingw-w64-x86-64-dev googletest
