@@ -1,5 +1,6 @@
 // An exception that escapes an event handler is shown in an error box and the program goes on.
 #include "application.h"
+#include "expected_faces.h"
 
 #include <QFontInfo>
 #include <QImage>
@@ -41,7 +42,7 @@ private slots:
 
     void theDefaultFontIsTheWindowsSansAtElevenPixels() {
         const QFontInfo font(QApplication::font());
-        QCOMPARE(font.family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(font.family(), SansFace());
         QCOMPARE(font.pixelSize(), 11);
         QVERIFY(!font.bold() && !font.italic());
     }
