@@ -29,6 +29,8 @@ if(NOT DDT_QT_RUSSIAN)
     message(FATAL_ERROR "packaging: no qtbase_ru.qm (Debian's qt6-translations-l10n has it)")
 endif()
 install(FILES ${DDT_QT_RUSSIAN} DESTINATION translations)
+# Beside the programs in the build tree too, where the tests run them.
+file(COPY ${DDT_QT_RUSSIAN} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/translations)
 
 # The licences: the program's, and those of Qt and of the compiler's libraries shipped with it.
 install(FILES copyright DESTINATION . RENAME copyright.txt)
