@@ -1,7 +1,10 @@
 #include "number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 
@@ -86,6 +89,126 @@ std::string ScientificNotation(const RoundedDecimal& r, std::string_view separat
     throw std::invalid_argument("'" + std::string(text) + "' is not a valid " + kind + " value");
 }
 
+// A number text read apart: the value is mantissa × 10^exponent, or special is 'I' or 'N'.
+struct DecimalText {
+    bool negative = false;
+    char special = 0;
+    std::uint64_t mantissa = 0; // the significant digits, without leading or trailing zeros
+    int exponent = 0;
+};
+
+// Up to 19 digits make an integer below 2^64, which the 64-bit significand of the x87 extended
+// format holds exactly; so do the powers of ten up to 10^27 (5^27 < 2^64).
+constexpr int MaxMantissaDigits = 19;
+constexpr int MaxExactPowerOfTen = 27;
+constexpr int MaxExponent = 100000;
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// [-]digits[separator digits][E[±]digits], with a digit on at least one side of the separator,
+// or what FloatToStr writes for infinities and NaN. Nothing else: no blanks, no plus sign before
+// the number, no other separator.
+DecimalText ReadDecimal(std::string_view text, std::string_view separator) {
+    DecimalText d;
+    std::string_view rest = text;
+    if (!rest.empty() && rest.front() == '-') {
+        d.negative = true;
+        rest.remove_prefix(1);
+    }
+    if (rest == "INF" || (!d.negative && rest == "NAN")) {
+        d.special = rest.front();
+        return d;
+    }
+
+    int digitsSeen = 0;
+    int kept = 0;         // digits in the mantissa, counting held-back zeros
+    int pendingZeros = 0; // zeros after the last nonzero digit, not yet in the mantissa
+    bool inFraction = false;
+    auto readDigits = [&] {
+        while (!rest.empty() && IsDigit(rest.front())) {
+            const int digit = rest.front() - '0';
+            rest.remove_prefix(1);
+            ++digitsSeen;
+            if (inFraction) {
+                --d.exponent;
+            }
+            if (digit == 0) {
+                // Leading zeros carry no digit; trailing ones only scale.
+                if (d.mantissa != 0) {
+                    ++pendingZeros;
+                }
+                continue;
+            }
+            kept += pendingZeros + 1;
+            if (kept > MaxMantissaDigits) {
+                ThrowNotANumber(text, "floating point");
+            }
+            for (; pendingZeros > 0; --pendingZeros) {
+                d.mantissa *= 10;
+            }
+            d.mantissa = d.mantissa * 10 + static_cast<std::uint64_t>(digit);
+        }
+    };
+    readDigits();
+    if (!separator.empty() && rest.substr(0, separator.size()) == separator) {
+        rest.remove_prefix(separator.size());
+        inFraction = true;
+        readDigits();
+    }
+    if (digitsSeen == 0) {
+        ThrowNotANumber(text, "floating point");
+    }
+    d.exponent += pendingZeros;
+
+    if (!rest.empty() && (rest.front() == 'E' || rest.front() == 'e')) {
+        rest.remove_prefix(1);
+        bool negativeExponent = false;
+        if (!rest.empty() && (rest.front() == '-' || rest.front() == '+')) {
+            negativeExponent = rest.front() == '-';
+            rest.remove_prefix(1);
+        }
+        int power = 0;
+        const auto result = std::from_chars(rest.data(), rest.data() + rest.size(), power);
+        if (rest.empty() || !IsDigit(rest.front()) || result.ec != std::errc()) {
+            ThrowNotANumber(text, "floating point");
+        }
+        rest.remove_prefix(static_cast<std::size_t>(result.ptr - rest.data()));
+        // Far beyond the range of long double either way; bounded so that nothing overflows.
+        power = std::min(power, MaxExponent);
+        d.exponent += negativeExponent ? -power : power;
+    }
+    if (!rest.empty()) {
+        ThrowNotANumber(text, "floating point");
+    }
+    return d;
+}
+
+long double PowerOfTen(int power) {
+    long double result = 1;
+    for (int i = 0; i < power; ++i) {
+        result *= 10;
+    }
+    return result;
+}
+
+// mantissa × 10^exponent. Within ±27 both factors are exact, so the one multiplication or
+// division rounds once, to the nearest value. Beyond that (never a number on the sheet) the
+// power is applied in steps, each of them rounded.
+long double Scaled(std::uint64_t mantissa, int exponent) {
+    long double value = static_cast<long double>(mantissa);
+    while (exponent > MaxExactPowerOfTen && value < std::numeric_limits<long double>::max()) {
+        value *= PowerOfTen(MaxExactPowerOfTen);
+        exponent -= MaxExactPowerOfTen;
+    }
+    while (exponent < -MaxExactPowerOfTen && value > 0) {
+        value /= PowerOfTen(MaxExactPowerOfTen);
+        exponent += MaxExactPowerOfTen;
+    }
+    return exponent >= 0 ? value * PowerOfTen(exponent) : value / PowerOfTen(-exponent);
+}
+
 } // namespace
 
 std::string FloatToStr(long double value, std::string_view decimalSeparator) {
@@ -106,24 +229,15 @@ std::string FloatToStr(long double value, std::string_view decimalSeparator) {
 }
 
 long double StrToFloat(std::string_view text, std::string_view decimalSeparator) {
-    std::string normalized(text);
-    if (!decimalSeparator.empty()) {
-        if (const std::size_t at = normalized.find(decimalSeparator); at != std::string::npos) {
-            normalized.replace(at, decimalSeparator.size(), ".");
-        }
-    }
-    // The separator is the caller's: a '.' that is not it has no place in the text.
-    const bool foreignPoint =
-        decimalSeparator != "." && std::string_view(text).find('.') != std::string_view::npos;
-
+    const DecimalText decimal = ReadDecimal(text, decimalSeparator);
     long double value = 0;
-    const char* first = normalized.data();
-    const char* last = first + normalized.size();
-    const auto result = std::from_chars(first, last, value, std::chars_format::general);
-    if (foreignPoint || normalized.empty() || result.ec != std::errc() || result.ptr != last) {
-        ThrowNotANumber(text, "floating point");
+    if (decimal.special != 0) {
+        value = decimal.special == 'I' ? std::numeric_limits<long double>::infinity()
+                                       : std::numeric_limits<long double>::quiet_NaN();
+    } else if (decimal.mantissa != 0) {
+        value = Scaled(decimal.mantissa, decimal.exponent);
     }
-    return value;
+    return decimal.negative ? -value : value;
 }
 
 std::string IntToStr(std::int32_t value) {

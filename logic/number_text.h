@@ -13,8 +13,10 @@
 // no thousands separators, no plus sign; scientific only below 0.00001 or above 15 integer digits.
 std::string FloatToStr(long double value, std::string_view decimalSeparator);
 
-// The nearest long double to a text in FloatToStr's form. Throws std::invalid_argument for any
-// other text; the program only parses texts it wrote itself.
+// The nearest long double to a text in FloatToStr's form (past 10^±27, where no number on the
+// sheet lies, to within a few units in the last place). Read digit by digit rather than through
+// the C++ library, whose long double parsing is only double-precise on some platforms. Throws
+// std::invalid_argument for any other text; the program only parses texts it wrote itself.
 long double StrToFloat(std::string_view text, std::string_view decimalSeparator);
 
 std::string IntToStr(std::int32_t value);

@@ -17,8 +17,16 @@ namespace {
 QFont FirstInstalled(const QStringList& faces, QFont::StyleHint kind, int pixelHeight) {
     static const QStringList installed = QFontDatabase::families();
     QFont font;
-    const auto face = std::find_if(faces.begin(), faces.end(),
-                                   [](const QString& f) { return installed.contains(f); });
+    const auto face = std::find_if(faces.begin(), faces.end(), [](const QString& f) {
+#ifdef Q_OS_WIN
+        // A face without Cyrillic would have the window's texts drawn letter by letter from
+        // other faces; MS Sans Serif is a bitmap face that on many systems has none.
+        return installed.contains(f) &&
+               QFontDatabase::writingSystems(f).contains(QFontDatabase::Cyrillic);
+#else
+        return installed.contains(f);
+#endif
+    });
     if (face != faces.end()) {
         font.setFamily(*face);
     } else {
@@ -37,8 +45,15 @@ QFont SerifFont(int pixelHeight) {
 }
 
 QFont SansFont(int pixelHeight) {
+#ifdef Q_OS_WIN
+    // Microsoft Sans Serif is the TrueType face drawn after MS Sans Serif.
+    return FirstInstalled({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                           QStringLiteral("Liberation Sans")},
+                          QFont::SansSerif, pixelHeight);
+#else
     return FirstInstalled({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")},
                           QFont::SansSerif, pixelHeight);
+#endif
 }
 
 QFont DefaultFont() {

@@ -21,7 +21,8 @@ inline constexpr QColor Red{0xFF, 0x00, 0x00};
 
 // Times New Roman, or Liberation Serif, which has its metrics, at a character height in pixels.
 QFont SerifFont(int pixelHeight);
-// MS Sans Serif where it exists; otherwise a sans face of the same height.
+// MS Sans Serif where it exists (on Windows, one with Cyrillic, or else Microsoft Sans Serif);
+// otherwise a sans face of the same height.
 QFont SansFont(int pixelHeight);
 QFont DefaultFont();
 

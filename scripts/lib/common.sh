@@ -40,8 +40,10 @@ ensure_packages() {
     log "installing ${missing[*]}"
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq ||
         die "apt-get update failed"
+    # Waits for another apt or dpkg run to finish rather than failing at once.
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
+        apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=600 \
+        "${missing[@]}" ||
         die "apt-get install ${missing[*]} failed"
 }
 

@@ -21,3 +21,17 @@ BENCH_PACKAGES=(
     libbenchmark-dev libx11-dev libxdamage-dev xvfb x11-utils
     dbus dbus-daemon dbus-bin at-spi2-core valgrind
 )
+# scripts/windows: the mingw-w64 cross toolchain in its posix threading flavour; Debian's own
+# Qt tools and their CMake packages, which cross-building Qt uses as host tools; dpkg-dev and
+# perl to unpack and build the qt6-base source; the GoogleTest source; Wine with its fonts and
+# the Linux fonts that stand in for the Windows ones, Xvfb and X tools to run and drive the
+# windows; NSIS for the installer, zip for the archive, and Qt's translations.
+WINDOWS_PACKAGES=(
+    cmake ninja-build perl dpkg-dev python3 file locales
+    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    mingw-w64-x86-64-dev googletest
+    wine wine64 fonts-wine fonts-liberation2 fonts-dejavu-core
+    xvfb xauth xdotool x11-utils xclip imagemagick
+    nsis zip unzip
+)

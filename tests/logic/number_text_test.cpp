@@ -59,6 +59,11 @@ const FloatCase FloatCases[] = {
     {"SmallestFixed", 0.00001L, ",", "0,00001", 0.00001L},
     {"BelowFixedRange", 0.0000015L, ",", "1,5E-6", 0.0000015L},
     {"AboveFixedRange", 1e20L, ",", "1E20", 1e20L},
+    {"FifteenDigitInteger", 999999999999999.0L, ",", "999999999999999", 999999999999999.0L},
+    {"FifteenDigitsBelowOne", 0.000123456789012345L, ",", "0,000123456789012345",
+     0.000123456789012345L},
+    {"LargestExactPowerOfTen", 1e27L, ",", "1E27", 1e27L},
+    {"SmallestExactPowerOfTen", 1.5e-27L, ",", "1,5E-27", 1.5e-27L},
     {"PointTen", 10.0L, ".", "10", 10.0L},
     {"PointOneTenth", 0.1L, ".", "0.1", 0.1L},
     {"PointOneHundredth", 0.01L, ".", "0.01", 0.01L},
@@ -99,6 +104,12 @@ const RejectedText RejectedFloatTexts[] = {
     {"PlusSign", "+3,5", ","},
     {"Letters", "abc", ","},
     {"TwoSeparators", "3,5,1", ","},
+    {"SeparatorAlone", ",", ","},
+    {"MinusAlone", "-", ","},
+    {"TwoMinusSigns", "--1", ","},
+    {"ExponentWithoutDigits", "1E", ","},
+    {"ExponentWithoutMantissa", "E5", ","},
+    {"BlankInExponent", "1E 5", ","},
 };
 
 class RejectedFloatTextTest : public testing::TestWithParam<RejectedText> {};

@@ -1,5 +1,6 @@
 // An exception that escapes an event handler is shown in an error box and the program goes on.
 #include "application.h"
+#include "expected_faces.h"
 
 #include <QFontInfo>
 #include <QImage>
@@ -41,7 +42,7 @@ private slots:
 
     void theDefaultFontIsTheWindowsSansAtElevenPixels() {
         const QFontInfo font(QApplication::font());
-        QCOMPARE(font.family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(font.family(), SansFace());
         QCOMPARE(font.pixelSize(), 11);
         QVERIFY(!font.bold() && !font.italic());
     }
@@ -79,8 +80,8 @@ private slots:
     // The program carries the icon's pixels built in; they are those of the icon file that
     // the desktop shows for it.
     void theWindowIconHasThePixelsOfTheIconFile() {
-        const QImage file =
-            QImage(QStringLiteral(DDT_ICON_FILE)).convertToFormat(QImage::Format_ARGB32);
+        const QImage file = QImage(QStringLiteral(":/decimal-division-test.png"))
+                                .convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(file.size(), QSize(32, 32));
         const QImage shown = QApplication::windowIcon().pixmap(32, 32).toImage().convertToFormat(
             QImage::Format_ARGB32);

@@ -1,5 +1,6 @@
 // The time-left label on the window: when it shows, that it counts, and that it stays quiet
 // for screen readers.
+#include "expected_faces.h"
 #include "window_fixture.h"
 #include "window_style.h"
 
@@ -30,7 +31,7 @@ void TimeLeftWindowTest::hiddenUntilTheStartThenCountsDown() {
              form.palette().color(QPalette::WindowText));
     QCOMPARE(form.LabelTimeLeft->pos(), QPoint(344, 140));
     const QFontInfo font(form.LabelTimeLeft->font());
-    QCOMPARE(font.family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(font.family(), SansFace());
     QCOMPARE(font.pixelSize(), 13);
     QVERIFY(form.TimeLeftTicker->isActive());
     QTRY_COMPARE_WITH_TIMEOUT(form.LabelTimeLeft->text(), QStringLiteral("Осталось: 9:59"), 2500);

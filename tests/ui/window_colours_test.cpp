@@ -47,6 +47,11 @@ void AddPalettes() {
     QTest::addColumn<QPalette>("desktop");
     QTest::addColumn<bool>("dark");
     QTest::newRow("light") << QApplication::style()->standardPalette() << false;
+    // Windows' own style draws the entries with the system's theme, white whatever the palette;
+    // Qt 6.4 hands it no dark palette, so only the other styles meet dark desktops.
+    if (QApplication::style()->name() == QLatin1String("windowsvista")) {
+        return;
+    }
     QTest::newRow("dark grey") << DarkPalette(QColor(0x35, 0x35, 0x35), QColor(0x35, 0x35, 0x35),
                                               QColor(0x2d, 0x2d, 0x2d))
                                << true;

@@ -1,4 +1,5 @@
 // The window as the pupil first sees it: texts, places, fonts, and what is kept hidden.
+#include "expected_faces.h"
 #include "window_fixture.h"
 #include "window_style.h"
 
@@ -31,8 +32,8 @@ void WindowLayoutTest::controlsOnTheWindow_data() {
     // The controls hidden at start-up are built when the test starts: they are looked at then.
     QTest::addColumn<bool>("started");
 
-    const QString serif = QStringLiteral("Liberation Serif");
-    const QString sans = QStringLiteral("Liberation Sans");
+    const QString serif = SerifFace();
+    const QString sans = SansFace();
     QTest::newRow("Label1") << "Label1" << QPoint(8, 8) << "Тест № 5" << serif << 19 << QSize()
                             << false;
     QTest::newRow("Label2") << "Label2" << QPoint(216, 8) << "5 класс" << serif << 21 << QSize()
@@ -109,6 +110,7 @@ void WindowLayoutTest::controlsOnTheWindow() {
     QCOMPARE(TextOf(control), text);
     const QFontInfo font(control->font());
     QCOMPARE(font.family(), family);
+    QVERIFY2(ShowsCyrillic(font.family()), qPrintable(font.family()));
     QCOMPARE(font.pixelSize(), pixelSize);
     QCOMPARE(font.bold(), false);
     QCOMPARE(font.italic(), false);
@@ -163,7 +165,7 @@ void WindowLayoutTest::rowControls() {
     }
     for (QLabel* label : byLeft) {
         const QFontInfo font(label->font());
-        QCOMPARE(font.family(), QStringLiteral("Liberation Serif"));
+        QCOMPARE(font.family(), SerifFace());
         QCOMPARE(font.pixelSize(), 16);
     }
 }

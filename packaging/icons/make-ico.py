@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""Packs the committed icon pictures into one Windows icon file:
+
+    python3 make-ico.py OUT.ico SMALL.png [LARGE.png ...]
+
+SMALL is the 32 x 32 indexed-colour picture: it becomes a classic 16-colour (4 bits per pixel)
+bitmap entry, which every Windows shows, with a transparency mask from its palette's alpha.
+Each LARGE picture is stored as it is, as a PNG entry (Windows Vista and later).
+Only the standard library is used.
+"""
+
+import struct
+import sys
+import zlib
+
+
+def read_png(data):
+    """Returns (width, height, bit depth, colour type, palette, alpha, rows of raw bytes)."""
+    if not data.startswith(b"\x89PNG\r\n\x1a\n"):
+        raise ValueError("not a PNG file")
+    pos, idat, palette, alpha, header = 8, b"", [], b"", None
+    while pos < len(data):
+        (length,) = struct.unpack(">I", data[pos : pos + 4])
+        kind = data[pos + 4 : pos + 8]
+        body = data[pos + 8 : pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"PLTE":
+            palette = [tuple(body[i : i + 3]) for i in range(0, len(body), 3)]
+        elif kind == b"tRNS":
+            alpha = body
+        elif kind == b"IDAT":
+            idat += body
+    width, height, depth, colour_type, _, _, interlace = header
+    if interlace:
+        raise ValueError("interlaced PNG files are not read")
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour_type]
+    bits_per_pixel = depth * channels
+    stride = (width * bits_per_pixel + 7) // 8
+    step = max(1, bits_per_pixel // 8)
+    raw = zlib.decompress(idat)
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, row = raw[start], bytearray(raw[start + 1 : start + 1 + stride])
+        for i in range(stride):
+            a = row[i - step] if i >= step else 0
+            b = previous[i]
+            c = previous[i - step] if i >= step else 0
+            if kind == 1:
+                row[i] = (row[i] + a) & 0xFF
+            elif kind == 2:
+                row[i] = (row[i] + b) & 0xFF
+            elif kind == 3:
+                row[i] = (row[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        rows.append(bytes(row))
+        previous = row
+    return width, height, depth, colour_type, palette, alpha, rows
+
+
+def sixteen_colour_entry(png_data):
+    width, height, depth, colour_type, palette, alpha, rows = read_png(png_data)
+    if colour_type != 3 or depth != 4 or len(palette) > 16:
+        raise ValueError("the small picture must be a 16-colour indexed PNG")
+    palette = palette + [(0, 0, 0)] * (16 - len(palette))
+    opaque = [i >= len(alpha) or alpha[i] >= 128 for i in range(16)]
+    # Transparent pixels take one transparent entry, made black: under a set mask bit the
+    # screen shows through.
+    clear = opaque.index(False) if False in opaque else 0
+    palette[clear] = (0, 0, 0)
+    # Rows bottom up; colour rows and mask rows each padded to four bytes.
+    colour_rows, mask_rows = [], []
+    for row in reversed(rows):
+        indices = [(row[x // 2] >> (4 if x % 2 == 0 else 0)) & 0x0F for x in range(width)]
+        indices = [i if opaque[i] else clear for i in indices]
+        packed = bytes((indices[x] << 4) | indices[x + 1] for x in range(0, width, 2))
+        colour_rows.append(packed + b"\x00" * (-len(packed) % 4))
+        bits = 0
+        mask = bytearray()
+        for x, i in enumerate(indices):
+            bits = (bits << 1) | (0 if opaque[i] else 1)
+            if x % 8 == 7:
+                mask.append(bits)
+                bits = 0
+        mask_rows.append(bytes(mask) + b"\x00" * (-len(mask) % 4))
+    header = struct.pack("<IiiHHIIiiII", 40, width, height * 2, 1, 4, 0, 0, 0, 0, 16, 0)
+    colours = b"".join(bytes((b, g, r, 0)) for r, g, b in palette)
+    image = header + colours + b"".join(colour_rows) + b"".join(mask_rows)
+    return width, height, 16, 4, image
+
+
+def png_entry(png_data):
+    width, height = struct.unpack(">II", png_data[16:24])
+    return width, height, 0, 32, png_data
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    out, small, large = sys.argv[1], sys.argv[2], sys.argv[3:]
+    entries = [sixteen_colour_entry(open(small, "rb").read())]
+    entries += [png_entry(open(path, "rb").read()) for path in large]
+
+    directory = struct.pack("<HHH", 0, 1, len(entries))
+    offset = 6 + 16 * len(entries)
+    images = b""
+    for width, height, colours, bits, image in entries:
+        directory += struct.pack(
+            "<BBBBHHII", width % 256, height % 256, colours, 0, 1, bits, len(image), offset
+        )
+        offset += len(image)
+        images += image
+    with open(out, "wb") as f:
+        f.write(directory + images)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

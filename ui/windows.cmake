@@ -1,0 +1,25 @@
+# The program on Windows: a GUI-subsystem executable (no console window beside the test
+# window) with the program's icon as its resource icon, packed from the committed pictures.
+enable_language(RC)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set(DDT_WINDOWS_ICON ${CMAKE_CURRENT_BINARY_DIR}/decimal-division-test.ico
+    CACHE INTERNAL "The program's Windows icon")
+set(icon_pictures ${CMAKE_CURRENT_SOURCE_DIR}/icons/decimal-division-test.png)
+foreach(size 48 256)
+    list(APPEND icon_pictures
+         ${PROJECT_SOURCE_DIR}/packaging/icons/decimal-division-test-${size}.png)
+endforeach()
+add_custom_command(
+    OUTPUT ${DDT_WINDOWS_ICON}
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/packaging/icons/make-ico.py
+            ${DDT_WINDOWS_ICON} ${icon_pictures}
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/icons/make-ico.py ${icon_pictures}
+    COMMENT "Packing the Windows icon"
+    VERBATIM)
+
+set(resources ${CMAKE_CURRENT_BINARY_DIR}/decimal-division-test.rc)
+file(CONFIGURE OUTPUT ${resources} CONTENT "IDI_ICON1 ICON \"${DDT_WINDOWS_ICON}\"\n")
+set_source_files_properties(${resources} PROPERTIES OBJECT_DEPENDS ${DDT_WINDOWS_ICON})
+target_sources(decimal-division-test PRIVATE ${resources})
+set_target_properties(decimal-division-test PROPERTIES WIN32_EXECUTABLE ON)
