@@ -238,12 +238,9 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::Button1Click() {
-    if (!TestControlsBuilt()) {
-        BuildTestControls();
-    }
     const bool starting = StateOf(run_.sheet) == TestState::Ready;
     StartTest(run_, std::chrono::steady_clock::now());
-    ShowSheet();
+    ShowSheet(); // builds the test's controls the first time they show
     if (starting) {
         Edit1->setFocus();
     }
@@ -330,7 +327,7 @@ void TForm1::ShowRows() {
 void TForm1::ShowTimeLeft() {
     const auto now = std::chrono::steady_clock::now();
     const TimeLeftView view = ViewTimeLeft(run_, now);
-    if (!view.visible || !TestControlsBuilt()) {
+    if (!view.visible) {
         if (LabelTimeLeft != nullptr) {
             LabelTimeLeft->hide();
         }

@@ -17,12 +17,13 @@ private slots:
 
 namespace {
 
-void AddKeys() {
+// Both Enter keys, and one more key without modifiers.
+void AddEnterKeysAnd(const char* name, Qt::Key key) {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
     QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
-    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    QTest::newRow(name) << int(key) << int(Qt::NoModifier);
 }
 
 void Press(QWidget* widget, int key, int modifiers) {
@@ -39,7 +40,7 @@ void WindowKeysTest::startHasTheFocusWhenTheWindowOpens() {
 }
 
 void WindowKeysTest::keysPressTheFocusedButton_data() {
-    AddKeys();
+    AddEnterKeysAnd("Space", Qt::Key_Space);
 }
 
 void WindowKeysTest::keysPressTheFocusedButton() {
@@ -68,11 +69,7 @@ void WindowKeysTest::keysPressTheFocusedButton() {
 }
 
 void WindowKeysTest::enterAndEscapeInAnEntryPressNothing_data() {
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("modifiers");
-    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
-    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    AddEnterKeysAnd("Esc", Qt::Key_Escape);
 }
 
 // Not even after the focus has been on the buttons, each of which shows itself as the one
