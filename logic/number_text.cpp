@@ -142,6 +142,8 @@ DecimalText ReadDecimal(std::string_view text, std::string_view separator) {
                 continue;
             }
             kept += pendingZeros + 1;
+            // A 20th significant digit would need a second rounding, and the result would no
+            // longer be the nearest value: such a text is refused, not read approximately.
             if (kept > MaxMantissaDigits) {
                 ThrowNotANumber(text, "floating point");
             }
@@ -169,14 +171,16 @@ DecimalText ReadDecimal(std::string_view text, std::string_view separator) {
             negativeExponent = rest.front() == '-';
             rest.remove_prefix(1);
         }
-        int power = 0;
-        const auto result = std::from_chars(rest.data(), rest.data() + rest.size(), power);
-        if (rest.empty() || !IsDigit(rest.front()) || result.ec != std::errc()) {
+        if (rest.empty() || !IsDigit(rest.front())) {
             ThrowNotANumber(text, "floating point");
         }
-        rest.remove_prefix(static_cast<std::size_t>(result.ptr - rest.data()));
-        // Far beyond the range of long double either way; bounded so that nothing overflows.
-        power = std::min(power, MaxExponent);
+        // Any number of digits: past MaxExponent, far beyond the range of long double either
+        // way, the power stays there, so that a huge exponent still reads as infinity or zero.
+        int power = 0;
+        while (!rest.empty() && IsDigit(rest.front())) {
+            power = std::min(power * 10 + (rest.front() - '0'), MaxExponent);
+            rest.remove_prefix(1);
+        }
         d.exponent += negativeExponent ? -power : power;
     }
     if (!rest.empty()) {

@@ -89,6 +89,39 @@ TEST_P(FloatTextTest, StrToFloatReadsTheTextBackToTheNearestValue) {
 INSTANTIATE_TEST_SUITE_P(NumberText, FloatTextTest, testing::ValuesIn(FloatCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Texts at the limits of what StrToFloat reads, which FloatToStr never writes.
+struct ReadCase {
+    const char* name;
+    const char* text;
+    long double value;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReadCase& c) {
+    return out << c.name;
+}
+
+const ReadCase LimitTexts[] = {
+    {"NineteenSignificantDigitsExactly", "1234567890123456789", 1234567890123456789.0L},
+    {"NineteenDigitFractionToTheNearest", "0,1234567890123456789", 0.1234567890123456789L},
+    {"TrailingZerosBeyondNineteenDigits", "1,00000000000000000000", 1.0L},
+    {"IntegerZerosBeyondNineteenDigits", "12345678901234567890000", 12345678901234567890000.0L},
+    {"LeadingZerosBeyondNineteenDigits", "0,0000000000000000000001", 1e-22L},
+    {"PlusSignInExponent", "1E+5", 100000.0L},
+    {"HugeExponent", "1E99999999999", std::numeric_limits<long double>::infinity()},
+    {"HugeExponentNegativeNumber", "-1E99999999999", -std::numeric_limits<long double>::infinity()},
+    {"HugeNegativeExponent", "1E-99999999999", 0.0L},
+    {"ZeroWithHugeExponent", "0E99999999999", 0.0L},
+};
+
+class LimitTextTest : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(LimitTextTest, StrToFloatReadsTheNearestValue) {
+    EXPECT_EQ(StrToFloat(GetParam().text, ","), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(NumberText, LimitTextTest, testing::ValuesIn(LimitTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct RejectedText {
     const char* name;
     const char* text;
@@ -110,6 +143,12 @@ const RejectedText RejectedFloatTexts[] = {
     {"ExponentWithoutDigits", "1E", ","},
     {"ExponentWithoutMantissa", "E5", ","},
     {"BlankInExponent", "1E 5", ","},
+    {"PlusThenMinusInExponent", "1E+-5", ","},
+    {"DoubledMinusInExponent", "1E--5", ","},
+    {"DoubledPlusInExponent", "1E++5", ","},
+    // Beyond what the significand holds: read, they would be rounded twice.
+    {"TwentySignificantDigits", "12345678901234567891", ","},
+    {"TwentySignificantDigitsInFraction", "0,12345678901234567891", ","},
 };
 
 class RejectedFloatTextTest : public testing::TestWithParam<RejectedText> {};
