@@ -1,4 +1,5 @@
 #include "application.h"
+#include "display_start.h"
 #include "fontconfig_preload.h"
 #include "random_source.h"
 #include "tform1.h"
@@ -9,7 +10,9 @@
 
 int main(int argc, char** argv) {
     PreloadFontconfig();
+    DisplayStartWatch displayStart;
     Application application(argc, argv);
+    displayStart.Finish();
     try {
         StandardRandomSource random;
         TForm1 Form1(random, QLocale::system());
