@@ -2,7 +2,7 @@
 # the same set.
 BUILD_PACKAGES=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n qt6-wayland
     fonts-liberation2 fonts-dejavu-core
 )
 TEST_PACKAGES=(
