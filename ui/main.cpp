@@ -3,6 +3,7 @@
 #include "fontconfig_preload.h"
 #include "random_source.h"
 #include "tform1.h"
+#include "window_placement.h"
 
 #include <QLocale>
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     try {
         StandardRandomSource random;
         TForm1 Form1(random, QLocale::system());
+        KeepFrameOnScreen(Form1);
         Form1.show();
         application.exec();
     } catch (const std::exception& error) {
