@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QWidget>
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 class QGroupBox;
@@ -26,6 +28,12 @@ public:
     TForm1(RandomSource& random, const QLocale& locale, QWidget* parent = nullptr);
 
     const TestRun& run() const { return run_; }
+
+    // The monotonic clock the test starts on and the time left is counted on (Timer1 keeps its
+    // own); a test may put a scripted one in its place.
+    std::function<SteadyTime()> Now = [] {
+        return std::chrono::steady_clock::now();
+    };
 
     // Title and instructions.
     QLabel* Label1 = nullptr;
