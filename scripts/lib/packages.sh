@@ -8,7 +8,7 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(
     "${BUILD_PACKAGES[@]}"
     googletest libgtest-dev libbenchmark-dev libx11-dev libxdamage-dev libfontconfig-dev clang-format
-    xvfb xauth xdotool x11-utils openbox
+    xvfb xauth xdotool x11-utils openbox weston
     dbus dbus-x11 dbus-bin at-spi2-core python3 python3-pyatspi python3-gi gir1.2-atspi-2.0
     desktop-file-utils appstream lintian dpkg-dev file binutils
 )
