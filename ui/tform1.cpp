@@ -237,6 +237,10 @@ void TForm1::FormCreate() {
     ShowSheet();
 }
 
+SteadyTime TForm1::Now() const {
+    return std::chrono::steady_clock::now();
+}
+
 void TForm1::Button1Click() {
     const bool starting = StateOf(run_.sheet) == TestState::Ready;
     StartTest(run_, Now());

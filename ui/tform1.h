@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include <chrono>
-#include <functional>
 #include <string>
 
 class QGroupBox;
@@ -28,12 +27,6 @@ public:
     TForm1(RandomSource& random, const QLocale& locale, QWidget* parent = nullptr);
 
     const TestRun& run() const { return run_; }
-
-    // The monotonic clock the test starts on and the time left is counted on (Timer1 keeps its
-    // own); a test may put a scripted one in its place.
-    std::function<SteadyTime()> Now = [] {
-        return std::chrono::steady_clock::now();
-    };
 
     // Title and instructions.
     QLabel* Label1 = nullptr;
@@ -94,6 +87,10 @@ public slots:
     void Button1Click();
     void Button2Click();
     void Timer1Timer();
+
+protected:
+    // The clock the time limit and the time left are counted on: steady_clock's.
+    virtual SteadyTime Now() const;
 
 private:
     void BuildControls();

@@ -37,6 +37,17 @@ double RedShare(QWidget* label) {
     return static_cast<double>(red) / (image.width() * image.height());
 }
 
+// The window on a clock that stands still where the test puts it.
+class ScriptedClockForm : public TForm1 {
+public:
+    using TForm1::TForm1;
+
+    SteadyTime now = std::chrono::steady_clock::now();
+
+protected:
+    SteadyTime Now() const override { return now; }
+};
+
 } // namespace
 
 void TimeLeftWindowTest::hiddenUntilTheStartThenCountsDown() {
@@ -89,12 +100,12 @@ void TimeLeftWindowTest::hiddenAfterTheTimeLimitAndGradedOnce() {
 // The window's own label, counted down by the window on a scripted clock: in the window's text
 // colour until 1:01 is left, red from 1:00 on, and still red at the last second.
 void TimeLeftWindowTest::redInItsLastMinute() {
-    ExampleWindow window;
-    TForm1& form = *window.form;
-    SteadyTime now = std::chrono::steady_clock::now();
-    form.Now = [&now] {
-        return now;
-    };
+    ScriptedRandom random(ExampleDraws());
+    ScriptedClockForm form(random, QLocale(QLocale::Russian, QLocale::Russia));
+    GuardOf(form);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    SteadyTime& now = form.now;
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QVERIFY(form.run().deadline.has_value());
     const SteadyTime deadline = *form.run().deadline;
