@@ -237,9 +237,13 @@ void TForm1::FormCreate() {
     ShowSheet();
 }
 
+SteadyTime TForm1::Now() const {
+    return std::chrono::steady_clock::now();
+}
+
 void TForm1::Button1Click() {
     const bool starting = StateOf(run_.sheet) == TestState::Ready;
-    StartTest(run_, std::chrono::steady_clock::now());
+    StartTest(run_, Now());
     ShowSheet(); // builds the test's controls the first time they show
     if (starting) {
         Edit1->setFocus();
@@ -325,7 +329,7 @@ void TForm1::ShowRows() {
 // Counts down from the deadline the test started with, on the same monotonic clock as Timer1,
 // and wakes up just as the shown second changes.
 void TForm1::ShowTimeLeft() {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = Now();
     const TimeLeftView view = ViewTimeLeft(run_, now);
     if (!view.visible) {
         if (LabelTimeLeft != nullptr) {

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QWidget>
 
+#include <chrono>
 #include <string>
 
 class QGroupBox;
@@ -86,6 +87,10 @@ public slots:
     void Button1Click();
     void Button2Click();
     void Timer1Timer();
+
+protected:
+    // The clock the time limit and the time left are counted on: steady_clock's.
+    virtual SteadyTime Now() const;
 
 private:
     void BuildControls();

@@ -2,13 +2,13 @@
 # the same set.
 BUILD_PACKAGES=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n qt6-wayland
     fonts-liberation2 fonts-dejavu-core
 )
 TEST_PACKAGES=(
     "${BUILD_PACKAGES[@]}"
     googletest libgtest-dev libbenchmark-dev libx11-dev libxdamage-dev libfontconfig-dev clang-format
-    xvfb xauth xdotool x11-utils
+    xvfb xauth xdotool x11-utils openbox weston
     dbus dbus-x11 dbus-bin at-spi2-core python3 python3-pyatspi python3-gi gir1.2-atspi-2.0
     desktop-file-utils appstream lintian dpkg-dev file binutils
 )

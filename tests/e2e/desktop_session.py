@@ -77,8 +77,9 @@ class _Started:
 
 
 class DesktopSession:
-    def __init__(self, startup_timeout=20.0):
+    def __init__(self, startup_timeout=20.0, screen_size=SCREEN_SIZE):
         self.startup_timeout = startup_timeout
+        self.screen_size = screen_size
         self.directory = None
         self.display = None
         self.accessibility_bus = None
@@ -126,9 +127,11 @@ class DesktopSession:
     def _start_x_server(self):
         read_end, write_end = os.pipe()
         try:
+            # -noreset: a server that resets when its last client leaves refuses the clients
+            # that connect meanwhile, such as a window manager started just after a probe.
             self._spawn("Xvfb", [
-                "Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                f"{SCREEN_SIZE[0]}x{SCREEN_SIZE[1]}x24", "-nolisten", "tcp",
+                "Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0",
+                f"{self.screen_size[0]}x{self.screen_size[1]}x24", "-nolisten", "tcp",
                 "-fbdir", self.directory,
             ], pass_fds=(write_end,))
             os.close(write_end)

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -47,19 +48,37 @@ private slots:
         QVERIFY(!font.bold() && !font.italic());
     }
 
-    // ctest runs this suite under LC_ALL=ru_RU.UTF-8.
+    // ctest runs this suite under LC_ALL=ru_RU.UTF-8 and under LC_ALL=en_US.UTF-8: Qt's own
+    // texts, the entries' context menu and the message box's button, are in that language.
     void qtsOwnTextsAreInTheUsersLanguage() {
-        QCOMPARE(QLocale::system().language(), QLocale::Russian);
+        const QByteArray locale = qgetenv("LC_ALL");
+        QVERIFY2(locale.startsWith("ru") || locale.startsWith("en"),
+                 "run with LC_ALL set to a Russian or an English locale");
+        const bool russian = locale.startsWith("ru");
+        QCOMPARE(QLocale::system().language(), russian ? QLocale::Russian : QLocale::English);
+
         QLineEdit entry;
         std::unique_ptr<QMenu> menu(entry.createStandardContextMenu());
         QStringList texts;
         for (const QAction* action : menu->actions()) {
             texts << action->text().section(QLatin1Char('\t'), 0, 0);
         }
-        for (const char* russian :
-             {"&Отменить действие", "&Вырезать", "&Копировать", "В&ставить", "Выделить всё"}) {
-            QVERIFY2(texts.contains(QString::fromUtf8(russian)), qPrintable(texts.join(" | ")));
+        const QStringList expected =
+            russian ? QStringList{"&Отменить действие", "&Вырезать", "&Копировать", "В&ставить",
+                                  "Выделить всё"}
+                    : QStringList{"&Undo", "Cu&t", "&Copy", "&Paste", "Select All"};
+        for (const QString& text : expected) {
+            QVERIFY2(texts.contains(text), qPrintable(texts.join(" | ")));
         }
+
+        // Qt's Russian "OK" is the Latin one; its "Cancel" and "Close" are translated.
+        QMessageBox box(QMessageBox::NoIcon, QString(), QStringLiteral("Ваша оценка 5"),
+                        QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Close);
+        QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("OK"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(),
+                 russian ? QStringLiteral("Отмена") : QStringLiteral("Cancel"));
+        QCOMPARE(box.button(QMessageBox::Close)->text(),
+                 russian ? QStringLiteral("Закрыть") : QStringLiteral("Close"));
     }
 
     void theWindowIconIsThe32PixelSixteenColourPicture() {

@@ -8,6 +8,9 @@
 
 #include <QAccessible>
 #include <QFontInfo>
+#include <QImage>
+
+#include <chrono>
 
 class TimeLeftWindowTest : public QObject {
     Q_OBJECT
@@ -16,8 +19,36 @@ private slots:
     void hiddenUntilTheStartThenCountsDown();
     void hiddenAndStoppedAfterDone();
     void hiddenAfterTheTimeLimitAndGradedOnce();
+    void redInItsLastMinute();
     void readableWithItsCurrentText();
 };
+
+namespace {
+
+// The share of the label's drawn pixels that are the last minute's red.
+double RedShare(QWidget* label) {
+    const QImage image = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            red += image.pixel(x, y) == WindowStyle::Red.rgb() ? 1 : 0;
+        }
+    }
+    return static_cast<double>(red) / (image.width() * image.height());
+}
+
+// The window on a clock that stands still where the test puts it.
+class ScriptedClockForm : public TForm1 {
+public:
+    using TForm1::TForm1;
+
+    SteadyTime now = std::chrono::steady_clock::now();
+
+protected:
+    SteadyTime Now() const override { return now; }
+};
+
+} // namespace
 
 void TimeLeftWindowTest::hiddenUntilTheStartThenCountsDown() {
     ExampleWindow window;
@@ -64,6 +95,51 @@ void TimeLeftWindowTest::hiddenAfterTheTimeLimitAndGradedOnce() {
     CloseNextMessageBox(form, second);
     QTest::qWait(100);
     QVERIFY(!second.seen);
+}
+
+// The window's own label, counted down by the window on a scripted clock: in the window's text
+// colour until 1:01 is left, red from 1:00 on, and still red at the last second.
+void TimeLeftWindowTest::redInItsLastMinute() {
+    ScriptedRandom random(ExampleDraws());
+    ScriptedClockForm form(random, QLocale(QLocale::Russian, QLocale::Russia));
+    GuardOf(form);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    SteadyTime& now = form.now;
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QVERIFY(form.run().deadline.has_value());
+    const SteadyTime deadline = *form.run().deadline;
+    QCOMPARE(deadline - now, std::chrono::minutes(10));
+    TimeLeftLabel* label = form.LabelTimeLeft;
+    const QColor text = form.palette().color(QPalette::WindowText);
+    QCOMPARE(label->text(), QStringLiteral("Осталось: 10:00"));
+    QCOMPARE(label->palette().color(QPalette::WindowText), text);
+    QCOMPARE(RedShare(label), 0.0);
+
+    using std::chrono::milliseconds;
+    const struct {
+        milliseconds left;
+        const char* shown;
+        bool red;
+    } steps[] = {
+        {milliseconds(61000), "Осталось: 1:01", false},
+        {milliseconds(60000), "Осталось: 1:00", true},
+        {milliseconds(30500), "Осталось: 0:31", true},
+        {milliseconds(1000), "Осталось: 0:01", true},
+    };
+    for (const auto& step : steps) {
+        now = deadline - step.left;
+        // The window's ticker wakes at the latest a second later and reads the clock.
+        QTRY_COMPARE_WITH_TIMEOUT(label->text(), QString::fromUtf8(step.shown), 2500);
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->palette().color(QPalette::WindowText), step.red ? WindowStyle::Red : text);
+        if (step.red) {
+            QVERIFY2(RedShare(label) > 0.01, step.shown);
+        } else {
+            QCOMPARE(RedShare(label), 0.0);
+        }
+    }
+    QVERIFY(form.Timer1->isActive()); // the real time limit, which grades, is not the clock's
 }
 
 // Whether it announces itself is seen from outside, through AT-SPI, in the end-to-end test.
