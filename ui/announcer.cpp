@@ -27,8 +27,9 @@ Announcer::Announcer(QWidget* parent)
         return true;
     }();
     Q_UNUSED(installed);
-    // One pixel in the window's corner that it never paints, and that the pointer passes through.
-    setGeometry(0, 0, 1, 1);
+    // No size: nothing to draw, nothing for the pointer, and nothing to find on the screen (a
+    // reader's review of the screen leaves out what has no size).
+    setGeometry(0, 0, 0, 0);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
 }
