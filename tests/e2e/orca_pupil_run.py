@@ -130,6 +130,11 @@ class OrcaPupilRun:
             self.say(f"Orca is up: {[plain(t) for t in session.said_since(0)]}")
             self.graded_by_the_pupil()
             self.last_minutes()
+            # Orca spoke through speech-dispatcher, not only into its log.
+            spoken = session.speech_file_text()
+            if "Ваша оценка" not in spoken or ENTRY_NAME not in spoken:
+                raise Failure(f"expected speech-dispatcher to have been given what Orca said, "
+                              f"its output module wrote {spoken[-2000:]!r}")
 
     def graded_by_the_pupil(self):
         app = self.launch(self.program)

@@ -48,12 +48,16 @@ def in_own_pid_namespace(argv):
     command = [unshare, "--pid", "--fork", "--mount-proc", "--kill-child"]
     if os.geteuid() != 0:
         command[1:1] = ["--user", "--map-root-user"]
+    probe = subprocess.run([*command, "true"], capture_output=True, text=True)
+    if probe.returncode != 0:
+        raise SystemExit(f"FAIL: cannot make a PID namespace for the Orca session "
+                         f"({' '.join(command)}): {probe.stderr.strip()}")
     # With --fork the script is the namespace's first process, and so has the id 1.
     env = dict(os.environ, **{NAMESPACE_MARK: "1"})
     status = subprocess.run([*command, sys.executable, *argv], env=env).returncode
-    if status != 0 and status != 1:
-        print(f"FAIL: the session in its own PID namespace ended with status {status} "
-              f"({' '.join(command)})", flush=True)
+    if status not in (0, 1):
+        print(f"FAIL: the session in its own PID namespace ended with status {status}",
+              flush=True)
     sys.exit(status if status >= 0 else 1)
 
 
@@ -213,14 +217,6 @@ class OrcaSession(DesktopSession):
     def said_since(self, mark):
         with self._lock:
             return [u.text for u in self.spoken[mark:]]
-
-    def debug_since(self, line):
-        with self._lock:
-            return list(self.debug_lines[line:])
-
-    def debug_mark(self):
-        with self._lock:
-            return len(self.debug_lines)
 
     def wait_until_said(self, description, predicate, since, timeout):
         """Waits until predicate(texts said since the mark) holds; returns those texts."""
