@@ -9,7 +9,8 @@ from the keyboard alone, as a blind pupil does, checking what Orca says at each 
 - typing: each key echoed; flat review: every row read once, an empty entry as «поле ответа»,
   the time left readable;
 - «Готово!»: the mark's box; after it closes: the focus on the grade label, and flat review
-  reading every verdict, every correct quotient and «Оценка  : 3»;
+  reading every verdict, every correct quotient and «Оценка  : 3», line by line and item by
+  item;
 - then the window on a scripted clock (scripted_clock_window): «Осталось 5 минут» as the time
   left passes 5:00 and «Осталось 1 минута» as it passes 1:00, nothing in between, the time left
   readable, and the time limit grading the test.
@@ -189,6 +190,19 @@ class OrcaPupilRun:
             expected = (f"{row}. {dividend} : {divisor} = {typed[row] or ENTRY_NAME} "
                         f"{verdict} {right[row]}")
             expect_in(lines, expected, f"flat review of graded row {row}")
+
+        # Item by item, too: the last row's verdict and correct quotient are objects of their
+        # own, which flat review steps onto after the row's first item, its number.
+        self.step("flat review, the line above", self.key("KP_Home"),
+                  lambda said: len(said) >= 1)
+        dividend, divisor = problems[ROWS]
+        verdict = "Верно!" if typed[ROWS] == right[ROWS] else "Ошибка!"
+        expected = [dividend, ":", divisor, "=", typed[ROWS] or ENTRY_NAME, verdict, right[ROWS]]
+        items = [self.step("flat review, next item", self.key("KP_Right"),
+                           lambda said: len(said) >= 1)[-1] for _ in expected]
+        if items != expected:
+            raise Failure(f"expected flat review to step through row {ROWS} as {expected}, it "
+                          f"read {items}")
         app.process.terminate()
 
     def take_problem(self, said, row, problems):
