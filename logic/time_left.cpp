@@ -6,8 +6,28 @@ using std::chrono::ceil;
 using std::chrono::nanoseconds;
 using std::chrono::seconds;
 
+namespace {
+
+// The whole seconds the label shows.
+seconds Shown(nanoseconds left) {
+    return left > nanoseconds::zero() ? ceil<seconds>(left) : seconds::zero();
+}
+
+struct Mark {
+    seconds left;
+    const char* announcement;
+};
+
+// From the lowest up.
+constexpr Mark Marks[] = {
+    {seconds{60}, "Осталось 1 минута"},
+    {seconds{300}, "Осталось 5 минут"},
+};
+
+} // namespace
+
 std::string TimeLeftText(nanoseconds left) {
-    const auto whole = left > nanoseconds::zero() ? ceil<seconds>(left).count() : 0;
+    const auto whole = Shown(left).count();
     const auto minutes = whole / 60;
     const auto rest = whole % 60;
     return "Осталось: " + std::to_string(minutes) + (rest < 10 ? ":0" : ":") + std::to_string(rest);
@@ -19,6 +39,15 @@ TimeLeftView ViewTimeLeft(const TestRun& run, SteadyTime now) {
     }
     const nanoseconds left = *run.deadline - now;
     return {true, TimeLeftText(left), left <= LastMinute};
+}
+
+std::string TimeLeftAnnouncement(nanoseconds before, nanoseconds now) {
+    for (const Mark& mark : Marks) {
+        if (Shown(before) > mark.left && Shown(now) <= mark.left && Shown(now) > seconds::zero()) {
+            return mark.announcement;
+        }
+    }
+    return {};
 }
 
 nanoseconds UntilTimeLeftChanges(nanoseconds left) {

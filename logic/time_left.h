@@ -23,5 +23,11 @@ std::string TimeLeftText(std::chrono::nanoseconds left);
 
 TimeLeftView ViewTimeLeft(const TestRun& run, SteadyTime now);
 
+// What screen readers are told of the time left, which they are not told of every second: as
+// the label passes 5:00 «Осталось 5 минут», and as it passes 1:00 «Осталось 1 минута», between
+// two readings of the clock with `before` and `now` left. Empty where it passes no mark and once
+// the time is up; where it passes both at once, the lower one.
+std::string TimeLeftAnnouncement(std::chrono::nanoseconds before, std::chrono::nanoseconds now);
+
 // How long until the shown text changes; the window's ticker waits this long.
 std::chrono::nanoseconds UntilTimeLeftChanges(std::chrono::nanoseconds left);

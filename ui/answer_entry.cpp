@@ -1,10 +1,24 @@
 #include "answer_entry.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
+#include <QLabel>
 
 AnswerEntry::AnswerEntry(QString decimalSeparator, QWidget* parent)
     : QLineEdit(parent)
-    , decimalSeparator_(std::move(decimalSeparator)) {}
+    , decimalSeparator_(std::move(decimalSeparator))
+    , problemLabel_(new QLabel(parent)) {
+    setAccessibleName(QStringLiteral("поле ответа"));
+    // The row shows its problem in five labels; screen readers get it whole from this one,
+    // which is never shown. Its buddy is what makes it the entry's label for them.
+    problemLabel_->setTextFormat(Qt::PlainText);
+    problemLabel_->setBuddy(this);
+    problemLabel_->hide();
+}
+
+void AnswerEntry::SetProblemText(const QString& text) {
+    problemLabel_->setText(text);
+}
 
 void AnswerEntry::keyPressEvent(QKeyEvent* event) {
     const bool keypadDecimal = event->modifiers().testFlag(Qt::KeypadModifier) &&
@@ -19,4 +33,22 @@ void AnswerEntry::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+namespace {
+
+void Withhold(QAccessibleEvent*) {}
+
+} // namespace
+
+// QLineEdit moves its cursor and selects its text as it takes the focus (selecting all of it
+// when the focus comes by Tab), and Qt tells screen readers of the focus only afterwards. Orca
+// takes a cursor event from an entry that already has the focus as the focus moving there,
+// silently, and then hears the focus event as nothing new: a pupil tabbing to an entry for the
+// first time heard only «табуляция». Those events are withheld; the focus event that follows
+// brings the entry, its text and its selection, which screen readers read from it then.
+void AnswerEntry::focusInEvent(QFocusEvent* event) {
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(Withhold);
+    QLineEdit::focusInEvent(event);
+    QAccessible::installUpdateHandler(previous);
 }

@@ -1,5 +1,6 @@
 #include "tform1.h"
 
+#include "announcer.h"
 #include "answer_entry.h"
 #include "grading.h"
 #include "problem_generation.h"
@@ -101,6 +102,7 @@ QLabel* MakeCell(QWidget* parent, QPoint topLeft, const QFont& font) {
     auto* label = new TextNamedLabel(parent);
     label->setFont(font);
     label->move(topLeft);
+    label->adjustSize();
     return label;
 }
 
@@ -185,6 +187,7 @@ void TForm1::BuildTestControls() {
     LabelTimeLeft = new TimeLeftLabel(this);
     LabelTimeLeft->setFont(WindowStyle::SansFont(13));
     LabelTimeLeft->move(344, 140);
+    TimeLeftAnnouncer = new Announcer(this);
 
     // Created into a window that is already shown, they stay hidden until ShowSheet shows them.
     for (QWidget* control :
@@ -217,11 +220,11 @@ void TForm1::BuildRows() {
 
         auto* entry = new AnswerEntry(Text(decimalSeparator_), GroupBox1);
         entry->setGeometry({QPoint{Column::Entry, top}, EntrySize});
-        entry->setAccessibleName(number);
+        entry->SetProblemText(number);
         this->*m.entry = entry;
 
-        // Verdict and answer stay empty, and nameless, while hidden; ShowRows writes them when
-        // they show.
+        // Verdict and answer stay empty, and so nameless and invisible, until grading; ShowRows
+        // writes them then.
         QLabel* verdict = MakeCell(GroupBox1, {Column::Verdict, top}, rowFont);
         verdict->setPalette(WindowStyle::VerdictPalette(verdict->palette(), row.verdictColour));
         this->*m.verdict = verdict;
@@ -265,6 +268,12 @@ void TForm1::Grade() {
         ShowMessage(message);
     });
     ShowSheet();
+    if (StateOf(run_.sheet) == TestState::Graded && TestControlsBuilt()) {
+        // The entries are closed and «Готово!» is gone: the focus goes to the mark, which a
+        // screen reader then reads, and from where it reviews the rows. Nothing shows it.
+        Label77->setFocusPolicy(Qt::TabFocus);
+        Label77->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TForm1::ShowMessage(const std::string& message) {
@@ -309,20 +318,21 @@ void TForm1::ShowRows() {
         SetLabelText(this->*m.dividend, Text(problem.dividend));
         SetLabelText(this->*m.divisor, Text(problem.divisor));
         const QString number = (this->*m.number)->text();
-        (this->*m.entry)
-            ->setAccessibleName(
-                problemsShown ? QStringLiteral("%1 %2 : %3 =")
-                                    .arg(number, Text(problem.dividend), Text(problem.divisor))
-                              : number);
+        static_cast<AnswerEntry*>(this->*m.entry)
+            ->SetProblemText(problemsShown
+                                 ? QStringLiteral("%1 %2 : %3 =")
+                                       .arg(number, Text(problem.dividend), Text(problem.divisor))
+                                 : number);
 
-        // A hidden cell carries no text, so that a screen reader finds nothing in it either.
+        // A cell the sheet hides is shown empty: it draws nothing, and a screen reader finds
+        // nothing in it. Cells are never hidden from Qt, because a screen reader that has met a
+        // hidden one (Orca, in its flat review) goes on taking it for hidden once it shows: Qt
+        // tells it that the cell is showing, never that it is visible.
         const ProblemRow& row = sheet.rows[i];
         QLabel* verdict = this->*m.verdict;
         SetLabelText(verdict, row.verdictVisible ? Text(row.verdict) : QString());
         verdict->setPalette(WindowStyle::VerdictPalette(verdict->palette(), row.verdictColour));
-        verdict->setVisible(row.verdictVisible);
         SetLabelText(this->*m.answer, row.answerVisible ? Text(row.answer) : QString());
-        (this->*m.answer)->setVisible(row.answerVisible);
     }
 }
 
@@ -334,13 +344,22 @@ void TForm1::ShowTimeLeft() {
     if (!view.visible) {
         if (LabelTimeLeft != nullptr) {
             LabelTimeLeft->hide();
+            TimeLeftAnnouncer->hide();
         }
         TimeLeftTicker->stop();
         return;
     }
     LabelTimeLeft->show();
     LabelTimeLeft->SetTimeLeft(Text(view.text), view.lastMinute);
-    const auto wait = UntilTimeLeftChanges(*run_.deadline - now);
+    const auto left = *run_.deadline - now;
+    // The label changes every second without a word; screen readers are told the time left
+    // only as it passes a few marks.
+    const std::string announcement = TimeLeftAnnouncement(timeLeftBefore_, left);
+    timeLeftBefore_ = left;
+    if (!announcement.empty()) {
+        TimeLeftAnnouncer->Announce(Text(announcement));
+    }
+    const auto wait = UntilTimeLeftChanges(left);
     if (wait > std::chrono::nanoseconds::zero()) {
         TimeLeftTicker->start(std::chrono::ceil<std::chrono::milliseconds>(wait));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "random_source.h"
+#include "test_lifecycle.h"
 #include "test_run.h"
 
 #include <QLocale>
@@ -14,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class Announcer;
 class TimeLeftLabel;
 
 // The test window. Its controls are the cells of the test sheet: the window shows the sheet
@@ -47,8 +49,9 @@ public:
     QLabel* Label77 = nullptr;
     QPushButton* Button2 = nullptr;
     TimeLeftLabel* LabelTimeLeft = nullptr;
-    // What keeps the time left current.
+    // What keeps the time left current, and what tells screen readers of it.
     QTimer* TimeLeftTicker = nullptr;
+    Announcer* TimeLeftAnnouncer = nullptr;
 
     // The rows, in the order: number, dividend, ":", divisor, "=", entry, verdict, answer.
     QLabel *Label7{}, *Label8{}, *Label9{}, *Label10{}, *Label11{};
@@ -106,4 +109,6 @@ private:
     RandomSource& random_;
     std::string decimalSeparator_;
     TestRun run_;
+    // The time left when it was last shown.
+    std::chrono::nanoseconds timeLeftBefore_ = TimeLimit;
 };

@@ -216,12 +216,13 @@ class DesktopSession:
 
     # Programs ------------------------------------------------------------------------------
 
-    def _spawn(self, name, argv, env=None, pass_fds=(), stdout=None):
+    def _spawn(self, name, argv, env=None, pass_fds=(), stdout=None, stdin=None):
         log_path = os.path.join(self.directory, f"{len(self.started):02d}-{name}.log")
         with open(log_path, "wb") as log:
             try:
                 process = subprocess.Popen(
-                    argv, env=env or self.env, stdin=subprocess.DEVNULL,
+                    argv, env=env or self.env,
+                    stdin=stdin if stdin is not None else subprocess.DEVNULL,
                     stdout=stdout if stdout is not None else log, stderr=log,
                     pass_fds=pass_fds, start_new_session=True)
             except OSError as error:
@@ -231,11 +232,11 @@ class DesktopSession:
         self.started.append(started)
         return started
 
-    def launch(self, argv, extra_env=None):
+    def launch(self, argv, extra_env=None, stdin=None):
         """Starts a program in the session; returns its handle (.process, .log())."""
         env = dict(self.env)
         env.update(extra_env or {})
-        return self._spawn(os.path.basename(argv[0]), list(argv), env=env)
+        return self._spawn(os.path.basename(argv[0]), list(argv), env=env, stdin=stdin)
 
     def check_running(self, started):
         return self._check_alive(started)

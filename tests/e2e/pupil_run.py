@@ -58,6 +58,7 @@ COMMA_DECIMAL = re.compile(r"\d,\d")
 BARE_NUMBER = re.compile(r"^\s*-?\d+(?:[,.]\d+)?\s*$")
 PROBLEM_NAME = re.compile(r"^(\d+)\. (\S+) : (\S+) =$")
 ENTRY_ROLES = ("text", "entry")
+ENTRY_NAME = "поле ответа"
 DIALOG_ROLES = ("dialog", "alert")  # Qt gives a QMessageBox the role alert
 
 
@@ -142,7 +143,7 @@ DEFAULT_PLAN = "RRRRRRRRZW"
 class Node:
     """What one accessible object showed at the moment it was read."""
 
-    def __init__(self, accessible, role, name, states, extents, text, children):
+    def __init__(self, accessible, role, name, states, extents, text, children, label=None):
         self.accessible = accessible
         self.role = role
         self.name = name
@@ -150,6 +151,7 @@ class Node:
         self.extents = extents  # (x, y, width, height) on the screen, for showing objects
         self.text = text  # the contents of an entry
         self.children = children
+        self.label = label  # for an entry, what labels it (its problem), as screen readers read it
 
     @property
     def showing(self):
@@ -168,6 +170,8 @@ class Node:
 
     def dump(self, depth=0):
         line = "  " * depth + f"{self.role} {self.name!r}"
+        if self.label is not None:
+            line += f" label={self.label!r}"
         if self.text is not None:
             line += f" text={self.text!r}"
         flags = sorted(self.states & {"showing", "enabled", "focused", "active", "editable"})
@@ -221,15 +225,30 @@ class Reader:
                 extents = (box.x, box.y, box.width, box.height)
             except NotImplementedError:  # an object with no place on the screen
                 pass
-        text = None
+        text = label = None
         if role in ENTRY_ROLES:
             text = accessible.queryText().getText(0, -1)
+            label = self.label(accessible)
         children = []
         for index in range(accessible.childCount):
             child = accessible.getChildAtIndex(index)
             if child is not None:
                 children.append(self.read(child))
-        return Node(accessible, role, accessible.name or "", states, extents, text, children)
+        return Node(accessible, role, accessible.name or "", states, extents, text, children,
+                    label)
+
+    def label(self, accessible):
+        """The text of the labels an object is labelled by, as Orca reads them for it: the
+        group box around it, which also labels it, left out."""
+        labels = []
+        for relation in accessible.getRelationSet():
+            if relation.getRelationType() != self.pyatspi.RELATION_LABELLED_BY:
+                continue
+            for index in range(relation.getNTargets()):
+                target = relation.getTarget(index)
+                if target is not None and target.getRoleName() == "label":
+                    labels.append(target.name or "")
+        return " ".join(labels)
 
     def showing_dialogs(self, application):
         """The program's showing dialogs, read without walking the whole window."""
@@ -414,20 +433,24 @@ class PupilRun:
         """The problems as the entries' names give them, and the entries by row."""
         def all_named():
             found = self.window(self.tree()).find(ENTRY_ROLES)
-            names = [entry.name for entry in found]
-            if len(found) == ROWS and all(PROBLEM_NAME.match(name) for name in names):
+            labels = [entry.label for entry in found]
+            if len(found) == ROWS and all(PROBLEM_NAME.match(label) for label in labels):
                 return found
-            return None, names
-        found = wait_for(f"{ROWS} entries, each named after its problem", all_named,
+            return None, labels
+        found = wait_for(f"{ROWS} entries, each labelled by its problem", all_named,
                          STEP_TIMEOUT)
 
         problems = {}
         entries = {}
         for entry in found:
-            number, dividend, divisor = PROBLEM_NAME.match(entry.name).groups()
+            number, dividend, divisor = PROBLEM_NAME.match(entry.label).groups()
             row = int(number)
             if row in problems:
-                raise Failure(f"two entries are named for row {row}: {entry.name!r}")
+                raise Failure(f"two entries are labelled for row {row}: {entry.label!r}")
+            # Its own name is what a reader says for it while it is empty, after the problem.
+            if entry.name != ENTRY_NAME:
+                raise Failure(f"expected the entry of row {row} to be named {ENTRY_NAME!r}, "
+                              f"it is named {entry.name!r}")
             problems[row] = (dividend, divisor)
             entries[row] = entry.accessible
         if sorted(problems) != list(range(1, ROWS + 1)):
@@ -443,8 +466,8 @@ class PupilRun:
         labels = panel.find("label", showing=True)
         for entry in panel.find(ENTRY_ROLES):
             if not entry.showing:
-                raise Failure(f"expected the entry {entry.name!r} to be showing")
-            row = int(PROBLEM_NAME.match(entry.name).group(1))
+                raise Failure(f"expected the entry {entry.label!r} to be showing")
+            row = int(PROBLEM_NAME.match(entry.label).group(1))
             left = sorted((label for label in labels if in_row(label, entry)
                            and label.extents[0] + label.extents[2] <= entry.extents[0] + 2),
                           key=lambda label: label.extents[0])
@@ -467,9 +490,11 @@ class PupilRun:
         labels = panel.find("label")
         entries = panel.find(ENTRY_ROLES)
         for entry in entries:
-            row = int(PROBLEM_NAME.match(entry.name).group(1))
+            row = int(PROBLEM_NAME.match(entry.label).group(1))
+            # The verdict and answer cells show, empty, from the start: nothing to read there.
             for label in labels:
-                if label.showing and in_row(label, entry) and after_entry(label, entry):
+                if label.showing and label.name and in_row(label, entry) \
+                        and after_entry(label, entry):
                     raise Failure(f"during the test row {row} shows {label.name!r} after its "
                                   f"entry")
         # Hidden labels have no place on the screen; the ones of the panel that are not part of
@@ -549,7 +574,7 @@ class PupilRun:
         labels = panel.find("label", showing=True)
         verdicts = {}
         for entry in panel.find(ENTRY_ROLES):
-            row = int(PROBLEM_NAME.match(entry.name).group(1))
+            row = int(PROBLEM_NAME.match(entry.label).group(1))
             if "enabled" in entry.states and "editable" in entry.states:
                 raise Failure(f"expected the entry of row {row} to take no more input once "
                               f"graded, its states: {sorted(entry.states)}")
@@ -564,7 +589,7 @@ class PupilRun:
             verdict = [label for label in after if label.name in (RIGHT_VERDICT, WRONG_VERDICT)]
             others = [label.name for label in after if label not in verdict]
             if len(verdict) != 1 or verdict[0].name != expected_verdict or others != [right]:
-                raise Failure(f"row {row} ({entry.name} typed {typed[row]!r}): expected a "
+                raise Failure(f"row {row} ({entry.label} typed {typed[row]!r}): expected a "
                               f"verdict {expected_verdict!r} and the quotient {right!r} after "
                               f"the entry, saw {shown}")
             verdicts[row] = verdict[0]

@@ -11,6 +11,8 @@
 
 #include <cstdio>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -107,5 +109,69 @@ TEST_F(TimeLeftStateTest, IsHiddenBeforeTheStartAndAfterGrading) {
     GradeTest(run, ",", [](const std::string&) {});
     EXPECT_EQ(ViewTimeLeft(run, start + 5min), TimeLeftView{});
 }
+
+} // namespace
+
+namespace {
+
+using std::chrono::seconds;
+
+// Readings of the clock as the window's ticker takes them: just after each shown second
+// begins, at a few depths into it.
+const nanoseconds Depths[] = {0ns, 1ns, 250ms, 999'999'999ns};
+
+TEST(TimeLeftAnnouncement, EveryTickOfTheTenMinutesAnnouncesOnlyAt5And1MinutesLeft) {
+    for (const nanoseconds depth : Depths) {
+        std::vector<std::pair<int, std::string>> said;
+        nanoseconds before = TimeLimit;
+        for (int second = 600; second >= 0; --second) {
+            const nanoseconds now = seconds(second) - depth;
+            const std::string announcement = TimeLeftAnnouncement(before, now);
+            if (!announcement.empty()) {
+                said.emplace_back(second, announcement);
+            }
+            before = now;
+        }
+        // The tick on which the label first reads 5:00, and the one on which it reads 1:00.
+        const std::vector<std::pair<int, std::string>> expected = {{300, "Осталось 5 минут"},
+                                                                   {60, "Осталось 1 минута"}};
+        EXPECT_EQ(said, expected) << "at " << depth.count() << " ns into each second";
+    }
+}
+
+struct JumpCase {
+    const char* name;
+    nanoseconds before;
+    nanoseconds now;
+    const char* announcement;
+};
+
+std::ostream& operator<<(std::ostream& out, const JumpCase& c) {
+    return out << c.name;
+}
+
+const JumpCase JumpCases[] = {
+    {"NoMarkPassed", 400s, 301s, ""},
+    {"ReachesFiveMinutes", 301s, 300s, "Осталось 5 минут"},
+    {"WithinTheFiveMinuteSecond", 300s, 299s + 1ns, ""},
+    {"PastFiveMinutesAtOnce", 301s, 250s, "Осталось 5 минут"},
+    {"BothMarksAtOnceGiveTheLower", 400s, 30s, "Осталось 1 минута"},
+    {"ReachesOneMinute", 60s + 1ns, 60s, "Осталось 1 минута"},
+    {"AfterOneMinute", 60s, 59s, ""},
+    {"NothingOnceTheTimeIsUp", 61s, 0s, ""},
+    {"NothingPastTheTime", 61s, -1s, ""},
+    {"TheClockStandingStill", 300s, 300s, ""},
+    {"NothingGoingBackUp", 299s, 301s, ""},
+};
+
+class TimeLeftAnnouncementJumps : public testing::TestWithParam<JumpCase> {};
+
+TEST_P(TimeLeftAnnouncementJumps, AnnouncesTheLowestMarkPassedBetweenTwoReadings) {
+    const JumpCase& c = GetParam();
+    EXPECT_EQ(TimeLeftAnnouncement(c.before, c.now), c.announcement);
+}
+
+INSTANTIATE_TEST_SUITE_P(TimeLeft, TimeLeftAnnouncementJumps, testing::ValuesIn(JumpCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -13,6 +13,8 @@ private slots:
     void keysPressTheFocusedButton();
     void enterAndEscapeInAnEntryPressNothing_data();
     void enterAndEscapeInAnEntryPressNothing();
+    void afterTheMarksBoxTheFocusIsOnTheMark_data();
+    void afterTheMarksBoxTheFocusIsOnTheMark();
 };
 
 namespace {
@@ -95,6 +97,43 @@ void WindowKeysTest::enterAndEscapeInAnEntryPressNothing() {
     QVERIFY(form.Timer1->isActive());
     QVERIFY(form.isVisible());
     QCOMPARE(window.Entry(9)->text(), QStringLiteral("5"));
+}
+
+void WindowKeysTest::afterTheMarksBoxTheFocusIsOnTheMark_data() {
+    QTest::addColumn<bool>("byTheTimeLimit");
+    QTest::newRow("«Готово!»") << false;
+    QTest::newRow("the time limit, typing in an entry") << true;
+}
+
+// The entries are closed and «Готово!» is gone once graded: the focus goes to the grade label,
+// which a screen reader reads then, and Tab keeps it there.
+void WindowKeysTest::afterTheMarksBoxTheFocusIsOnTheMark() {
+    QFETCH(bool, byTheTimeLimit);
+    ExampleWindow window;
+    TForm1& form = *window.form;
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(form.Button1, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), window.Entry(0));
+    // While the test runs Tab goes through the entries and «Готово!» only.
+    QVERIFY(form.Label77->focusPolicy() == Qt::NoFocus);
+    if (byTheTimeLimit) {
+        QTest::keyClicks(window.Entry(0), QStringLiteral("2,3"));
+        MessageSeen seen;
+        CloseNextMessageBox(form, seen);
+        form.Timer1->start(20);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 5000);
+    } else {
+        QVERIFY(window.PressDoneAndCloseTheMessage().seen);
+    }
+    // The window's focus, which it has whenever it is active again after the box.
+    QCOMPARE(form.focusWidget(), form.Label77);
+    QCOMPARE(form.Label77->text(), QStringLiteral("Оценка  : 2"));
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), form.Label77);
+    QTest::keyClick(form.Label77, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.Label77);
 }
 
 QTEST_MAIN(WindowKeysTest)

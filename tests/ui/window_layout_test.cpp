@@ -18,7 +18,7 @@ private slots:
     void windowGeometryAndColours();
     void onlyTitleInstructionsAndStartShowAtFirst();
     void problemsStayOutOfTheControlsUntilTheStart();
-    void everyEntryIsNamedByItsProblemOnceStarted();
+    void everyEntryIsLabelledByItsProblemOnceStarted();
     void nothingIsClipped();
 };
 
@@ -153,15 +153,16 @@ void WindowLayoutTest::rowControls() {
     QCOMPARE(byLeft[80]->text(), QStringLiteral(":"));
     QCOMPARE(byLeft[96]->text(), QString::fromStdString(examples[row].divisor));
     QCOMPARE(byLeft[144]->text(), QStringLiteral("="));
-    // Verdict and answer are hidden and, so that a screen reader finds nothing there, empty;
+    // Verdict and answer show nothing: empty, and so nameless for a screen reader, but never
+    // hidden from Qt (a reader that met them hidden would take them for hidden once graded);
     // the sheet holds their initial texts.
     QCOMPARE(window.form->run().sheet.rows[row].verdict, std::string("ВЕРНО!"));
     QVERIFY(window.form->run().sheet.rows[row].answer.starts_with("LB"));
     QCOMPARE(byLeft[312]->palette().color(QPalette::WindowText), WindowStyle::Green);
-    for (QLabel* hidden : {byLeft[312], byLeft[400]}) {
-        QVERIFY(!hidden->isVisible());
-        QCOMPARE(hidden->text(), QString());
-        QCOMPARE(QAccessible::queryAccessibleInterface(hidden)->text(QAccessible::Name), QString());
+    for (QLabel* empty : {byLeft[312], byLeft[400]}) {
+        QVERIFY(empty->isVisible());
+        QCOMPARE(empty->text(), QString());
+        QCOMPARE(QAccessible::queryAccessibleInterface(empty)->text(QAccessible::Name), QString());
     }
     for (QLabel* label : byLeft) {
         const QFontInfo font(label->font());
@@ -233,7 +234,10 @@ void WindowLayoutTest::problemsStayOutOfTheControlsUntilTheStart() {
     QCOMPARE(form.Label76->text(), QString());
 }
 
-void WindowLayoutTest::everyEntryIsNamedByItsProblemOnceStarted() {
+// Screen readers read the problem when the entry gets the focus, from the label it is labelled
+// by, and its own name where it shows an empty entry, after the row's labels: «поле ответа»,
+// not the problem a second time.
+void WindowLayoutTest::everyEntryIsLabelledByItsProblemOnceStarted() {
     ExampleWindow window;
     window.form->Button1Click();
     const auto examples = ExampleRows();
@@ -243,10 +247,19 @@ void WindowLayoutTest::everyEntryIsNamedByItsProblemOnceStarted() {
                                      .arg(row + 1)
                                      .arg(QString::fromStdString(example.dividend),
                                           QString::fromStdString(example.divisor));
-        QCOMPARE(window.Entry(row)->accessibleName(), expected);
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window.Entry(row));
         QVERIFY(accessible != nullptr);
-        QCOMPARE(accessible->text(QAccessible::Name), expected);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("поле ответа"));
+        QStringList labels;
+        for (const auto& [label, relation] : accessible->relations(QAccessible::Label)) {
+            // The group box labels every entry in it; readers leave out what the entry is in.
+            if (label->role() != QAccessible::Grouping) {
+                labels << label->text(QAccessible::Name);
+                // Never drawn: the row's own labels show the problem.
+                QVERIFY(label->state().invisible);
+            }
+        }
+        QCOMPARE(labels, QStringList{expected});
     }
 }
 

@@ -1,0 +1,240 @@
+"""A private desktop with a screen reader: Orca, speaking through speech-dispatcher.
+
+OrcaSession extends DesktopSession with what a blind pupil's desktop has: a window manager
+(openbox), speech-dispatcher, whose only output module appends every text it is given to a file
+and synthesizes it with espeak-ng into a sound file (no sound card needed), and Orca in Russian,
+with its debug log on a pseudo-terminal, so that every utterance is seen at once (Orca buffers
+a log file by 8 KiB). Everything lives in the session's directory, with a private HOME.
+
+Orca refuses to start while a process named orca runs as the same user, and ends it with
+--replace: a session therefore belongs in a PID namespace of its own, which in_own_pid_namespace
+makes before anything starts. Leaving the namespace ends everything it started with it.
+"""
+
+import json
+import os
+import pty
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import threading
+import time
+import tty
+
+from desktop_session import DesktopSession, SessionError, wait_for
+
+ORCA_START_TIMEOUT = 30.0  # seconds for Orca to say its first words
+ORCA_SETTLE = 3.0  # Orca follows new applications only a few seconds after its first words
+LOCALE = "ru_RU.UTF-8"
+NAMESPACE_MARK = "DDT_ORCA_PID_NAMESPACE"
+# "12:00:01.000000 - SPEECH OUTPUT: 'text'{voice}" or "…'text'[{voice}, …]"; a key's echo has a
+# blank before the voice.
+SPEECH_LINE = re.compile(r"^(?:[\d:.]+ - )?SPEECH OUTPUT: '(.*)' ?(?:[\[{].*)?$")
+
+
+def in_own_pid_namespace(argv):
+    """Runs this script again in a PID namespace of its own, unless it already is in one.
+
+    Returns only inside the namespace; outside it exits with the inner run's status.
+    """
+    if os.environ.get(NAMESPACE_MARK) == str(os.getpid()):
+        return
+    unshare = shutil.which("unshare")
+    if unshare is None:
+        raise SystemExit("FAIL: unshare (util-linux) is missing; an Orca session needs a PID "
+                         "namespace of its own")
+    command = [unshare, "--pid", "--fork", "--mount-proc", "--kill-child"]
+    if os.geteuid() != 0:
+        command[1:1] = ["--user", "--map-root-user"]
+    probe = subprocess.run([*command, "true"], capture_output=True, text=True)
+    if probe.returncode != 0:
+        raise SystemExit(f"FAIL: cannot make a PID namespace for the Orca session "
+                         f"({' '.join(command)}): {probe.stderr.strip()}")
+    # With --fork the script is the namespace's first process, and so has the id 1.
+    env = dict(os.environ, **{NAMESPACE_MARK: "1"})
+    status = subprocess.run([*command, sys.executable, *argv], env=env).returncode
+    if status not in (0, 1):
+        print(f"FAIL: the session in its own PID namespace ended with status {status}",
+              flush=True)
+    sys.exit(status if status >= 0 else 1)
+
+
+class Utterance:
+    def __init__(self, index, at, text):
+        self.index = index
+        self.at = at
+        self.text = text
+
+    def __repr__(self):
+        return repr(self.text)
+
+
+class OrcaSession(DesktopSession):
+    def __init__(self, startup_timeout=20.0):
+        super().__init__(startup_timeout)
+        self.spoken = []  # Utterances, in the order Orca spoke them
+        self.debug_lines = []
+        self._lock = threading.Lock()
+        self._reader = None
+        self._orca = None
+        self.locale_env = {}
+        self._pty_slave = None
+
+    # Start-up ------------------------------------------------------------------------------
+
+    def _start(self):
+        super()._start()
+        self.env["GSETTINGS_BACKEND"] = "memory"
+        self.locale_env = self._make_locale()
+        self._write_settings()
+        self._spawn("openbox", ["openbox", "--sm-disable"])
+        self._start_speech_dispatcher()
+        self._start_orca()
+
+    def _make_locale(self):
+        # Orca's own texts (role names, "табуляция") follow the locale, which this machine may
+        # not have generated: build it into the session.
+        locales = os.path.join(self.directory, "locale")
+        os.makedirs(locales)
+        result = subprocess.run(["localedef", "-i", "ru_RU", "-f", "UTF-8",
+                                 os.path.join(locales, LOCALE)],
+                                capture_output=True, text=True, timeout=60)
+        if not os.path.isdir(os.path.join(locales, LOCALE)):
+            raise SessionError(f"localedef could not build {LOCALE}: {result.stderr.strip()}")
+        return {"LOCPATH": locales, "LANG": LOCALE, "LC_ALL": LOCALE, "LANGUAGE": "ru"}
+
+    def _write_settings(self):
+        home = self.env["HOME"]
+        self.speech_file = os.path.join(self.directory, "spoken.txt")
+        modules = os.path.join(self.env["XDG_CONFIG_HOME"], "speech-dispatcher", "modules")
+        os.makedirs(modules)
+        wav = os.path.join(self.directory, "last-utterance.wav")
+        synth = (f"echo \\'$DATA\\' >> {shlex.quote(self.speech_file)}; "
+                 f"espeak-ng -v $VOICE -w {shlex.quote(wav)} \\'$DATA\\'")
+        with open(os.path.join(modules, "capture.conf"), "w", encoding="utf-8") as conf:
+            conf.write(f'GenericExecuteSynth "{synth}"\n'
+                       'GenericLanguage "ru" "ru" "utf-8"\n'
+                       'GenericLanguage "en" "en" "utf-8"\n'
+                       'AddVoice "ru" "MALE1" "ru"\n'
+                       'AddVoice "en" "MALE1" "en"\n')
+        with open(os.path.join(modules, "..", "speechd.conf"), "w", encoding="utf-8") as conf:
+            conf.write(f'LogLevel 3\nLogDir "{self.directory}"\n'
+                       'AddModule "capture" "sd_generic" "capture.conf"\n'
+                       'DefaultModule capture\nDefaultLanguage "ru"\n'
+                       # The module must open some sound device: ALSA's null device.
+                       'AudioOutputMethod "alsa"\nAudioALSADevice "default"\n')
+        with open(os.path.join(home, ".asoundrc"), "w", encoding="utf-8") as conf:
+            conf.write("pcm.!default { type null }\n")
+
+        orca = os.path.join(self.env["XDG_DATA_HOME"], "orca")
+        os.makedirs(orca)
+        general = {
+            "enableSpeech": True,
+            "speechServerFactory": "orca.speechdispatcherfactory",
+            "enableBraille": False,
+            "enableSound": False,
+            "enableKeyEcho": True,
+            "keyboardLayout": 1,  # desktop: flat review on the numeric keypad
+            "orcaModifierKeys": ["Insert", "KP_Insert"],
+            "firstStart": False,
+        }
+        with open(os.path.join(orca, "user-settings.conf"), "w", encoding="utf-8") as conf:
+            json.dump({"general": general, "keybindings": {}, "pronunciations": {},
+                       "profiles": {"default": {"profile": ["Default", "default"]}}}, conf,
+                      indent=4)
+
+    def _start_speech_dispatcher(self):
+        # It exits under a locale the machine has not generated: it runs under C.UTF-8.
+        speechd = self._spawn("speech-dispatcher",
+                              ["speech-dispatcher", "--run-single", "--timeout", "0"],
+                              env=dict(self.env, LANG="C.UTF-8"))
+        socket = os.path.join(self.env["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
+        wait_for("speech-dispatcher to open its socket",
+                 lambda: self._check_alive(speechd) and os.path.exists(socket),
+                 self.startup_timeout)
+
+    def _start_orca(self):
+        master, slave = pty.openpty()
+        tty.setraw(slave)
+        # Kept open here: the terminal reads end of file whenever no one holds its other side.
+        self._pty_slave = slave
+        env = dict(self.env, **self.locale_env)
+        self._orca = self._spawn("orca", ["orca", f"--debug-file={os.ttyname(slave)}"], env=env)
+        self._reader = threading.Thread(target=self._read_debug_log, args=(master,),
+                                        daemon=True)
+        self._reader.start()
+        try:
+            wait_for(f"Orca to say its first words (its log: {self._orca.log_path})",
+                     lambda: self._check_alive(self._orca) and len(self.spoken) > 0,
+                     ORCA_START_TIMEOUT, interval=0.1)
+        except SessionError as error:
+            raise SessionError(f"Orca did not start: {error}\nits log:\n{self._orca.log()}"
+                               f"\nthe last of its debug log:\n"
+                               + "\n".join(self.debug_lines[-30:])) from None
+        time.sleep(ORCA_SETTLE)
+
+    def close(self):
+        super().close()
+        if self._pty_slave is not None:
+            os.close(self._pty_slave)
+            self._pty_slave = None
+
+    def _read_debug_log(self, master):
+        pending = b""
+        log_path = os.path.join(self.directory, "orca-debug.log")
+        with open(log_path, "wb") as log:
+            while True:
+                try:
+                    chunk = os.read(master, 65536)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                log.write(chunk)
+                log.flush()
+                pending += chunk
+                *lines, pending = pending.split(b"\n")
+                for raw in lines:
+                    self._take(raw.decode("utf-8", errors="replace").rstrip("\r"))
+
+    def _take(self, line):
+        with self._lock:
+            self.debug_lines.append(line)
+            match = SPEECH_LINE.match(line)
+            if match:
+                self.spoken.append(Utterance(len(self.spoken), time.monotonic(),
+                                             match.group(1)))
+
+    # Reading what Orca said -----------------------------------------------------------------
+
+    def mark(self):
+        """A place in what Orca said: what it says from now on comes after it."""
+        with self._lock:
+            return len(self.spoken)
+
+    def said_since(self, mark):
+        with self._lock:
+            return [u.text for u in self.spoken[mark:]]
+
+    def wait_until_said(self, description, predicate, since, timeout):
+        """Waits until predicate(texts said since the mark) holds; returns those texts."""
+        def probe():
+            self.check_running(self._orca)
+            texts = self.said_since(since)
+            return texts if predicate(texts) else (None, texts)
+        return wait_for(f"Orca to say {description}", probe, timeout, interval=0.05)
+
+    def quiet(self, since, seconds):
+        """Waits `seconds`, then returns what was said since the mark."""
+        time.sleep(seconds)
+        self.check_running(self._orca)
+        return self.said_since(since)
+
+    def speech_file_text(self):
+        try:
+            with open(self.speech_file, encoding="utf-8", errors="replace") as spoken:
+                return spoken.read()
+        except OSError:
+            return ""

@@ -1,0 +1,196 @@
+// What the window tells screen readers unasked, event by event: the focus of an entry before
+// anything else of it, and the time left only as it passes its marks. Accessibility events flow
+// only where a platform bridge is active, so ctest runs this suite on a private X desktop with
+// the AT-SPI bus.
+#include "window_fixture.h"
+
+#include "announcer.h"
+#include "answer_entry.h"
+#include "time_left_label.h"
+
+#include <QAccessible>
+#include <QImage>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include <chrono>
+#include <vector>
+
+namespace {
+
+struct Seen {
+    QAccessible::Event type;
+    QObject* object;
+    QAccessible::Role role;
+    QString name;
+};
+
+std::vector<Seen> seen;
+
+void Record(QAccessibleEvent* event) {
+    QAccessibleInterface* accessible = event->accessibleInterface();
+    seen.push_back({event->type(), event->object(),
+                    accessible != nullptr ? accessible->role() : QAccessible::NoRole,
+                    accessible != nullptr ? accessible->text(QAccessible::Name) : QString()});
+}
+
+// The events of `object`, up to its first focus event.
+std::vector<QAccessible::Event> UpToFocus(QObject* object) {
+    std::vector<QAccessible::Event> types;
+    for (const Seen& event : seen) {
+        if (event.object == object) {
+            types.push_back(event.type);
+            if (event.type == QAccessible::Focus) {
+                break;
+            }
+        }
+    }
+    return types;
+}
+
+bool IsCursorOrSelection(QAccessible::Event type) {
+    return type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged;
+}
+
+// The window on a clock that the test sets.
+class ScriptedClockForm : public TForm1 {
+public:
+    using TForm1::TForm1;
+
+    // From now on the running test has `left` left.
+    void SetTimeLeft(std::chrono::nanoseconds left) {
+        offset_ = *run().deadline - left - std::chrono::steady_clock::now();
+    }
+
+protected:
+    SteadyTime Now() const override { return std::chrono::steady_clock::now() + offset_; }
+
+private:
+    std::chrono::steady_clock::duration offset_{};
+};
+
+std::vector<QString> Announcements() {
+    std::vector<QString> names;
+    for (const Seen& event : seen) {
+        if (event.type == QAccessible::ObjectShow && event.role == QAccessible::Notification) {
+            names.push_back(event.name);
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+class ScreenReaderEventsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(),
+                                  "no active accessibility bridge: run on X with AT-SPI", 10000);
+        QAccessible::installUpdateHandler(Record);
+    }
+
+    void cleanupTestCase() { QAccessible::installUpdateHandler(nullptr); }
+
+    void init() { seen.clear(); }
+
+    void anEntryTellsOfItsFocusFirst_data();
+    void anEntryTellsOfItsFocusFirst();
+    void theTimeLeftIsAnnouncedAtFiveAndOneMinutesOnly();
+    void anAnnouncementDrawsNothing();
+};
+
+void ScreenReaderEventsTest::anEntryTellsOfItsFocusFirst_data() {
+    QTest::addColumn<bool>("answerEntries");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain QLineEdit, empty") << false << QString();
+    QTest::newRow("answer entry, empty") << true << QString();
+    QTest::newRow("answer entry, holding an answer") << true << QStringLiteral("2,3");
+}
+
+// Qt's own entry tells of its cursor and selection before its focus, which Orca takes for the
+// focus moving there silently; the answer entry tells of its focus first, and still selects
+// its text, as an entry reached by Tab does.
+void ScreenReaderEventsTest::anEntryTellsOfItsFocusFirst() {
+    QFETCH(bool, answerEntries);
+    QFETCH(QString, text);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QLineEdit* entries[2];
+    for (QLineEdit*& entry : entries) {
+        entry = answerEntries ? new AnswerEntry(QStringLiteral(","), &window) : new QLineEdit;
+        layout->addWidget(entry);
+    }
+    entries[1]->setText(text);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    entries[0]->setFocus();
+    QTRY_VERIFY(entries[0]->hasFocus());
+    seen.clear();
+
+    QTest::keyClick(entries[0], Qt::Key_Tab);
+    QVERIFY(entries[1]->hasFocus());
+    const auto events = UpToFocus(entries[1]);
+    QVERIFY(!events.empty());
+    QCOMPARE(events.back(), QAccessible::Focus);
+    const bool cursorFirst = std::any_of(events.begin(), events.end(), IsCursorOrSelection);
+    QCOMPARE(cursorFirst, !answerEntries);
+    QCOMPARE(entries[1]->selectedText(), text);
+}
+
+void ScreenReaderEventsTest::theTimeLeftIsAnnouncedAtFiveAndOneMinutesOnly() {
+    using namespace std::chrono_literals;
+    ScriptedRandom random(ExampleDraws());
+    ScriptedClockForm form(random, QLocale(QLocale::Russian, QLocale::Russia));
+    GuardOf(form);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Button1Click();
+    seen.clear(); // what the controls said as they were built
+    QTest::qWait(1200);
+    QCOMPARE(Announcements(), std::vector<QString>{});
+
+    // Just before each mark: the ticker passes it within half a second, and then no more.
+    form.SetTimeLeft(300s + 400ms);
+    QTRY_COMPARE_WITH_TIMEOUT(form.LabelTimeLeft->text(), QStringLiteral("Осталось: 5:00"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(form.LabelTimeLeft->text(), QStringLiteral("Осталось: 4:59"), 2000);
+    QCOMPARE(Announcements(), std::vector<QString>{QStringLiteral("Осталось 5 минут")});
+    form.SetTimeLeft(60s + 400ms);
+    QTRY_COMPARE_WITH_TIMEOUT(form.LabelTimeLeft->text(), QStringLiteral("Осталось: 0:59"), 2500);
+    QTest::qWait(1100);
+    const std::vector<QString> both = {QStringLiteral("Осталось 5 минут"),
+                                       QStringLiteral("Осталось 1 минута")};
+    QCOMPARE(Announcements(), both);
+    // The time-left label itself says nothing as it counts.
+    for (const Seen& event : seen) {
+        QVERIFY(event.object != form.LabelTimeLeft || event.type != QAccessible::NameChanged);
+    }
+    // Graded: nothing is left showing.
+    QVERIFY(form.TimeLeftAnnouncer->isVisible());
+    QVERIFY(form.Timer1->isActive());
+    MessageSeen message;
+    CloseNextMessageBox(form, message);
+    form.Button2Click();
+    QVERIFY(message.seen);
+    QVERIFY(!form.TimeLeftAnnouncer->isVisible());
+}
+
+// It has no size and paints nothing: the window looks the same with it shown.
+void ScreenReaderEventsTest::anAnnouncementDrawsNothing() {
+    ExampleWindow window;
+    TForm1& form = *window.form;
+    form.Button1Click();
+    form.TimeLeftTicker->stop();
+    const QImage before = form.grab().toImage();
+    form.TimeLeftAnnouncer->Announce(QStringLiteral("Осталось 5 минут"));
+    QVERIFY(form.TimeLeftAnnouncer->isVisible());
+    QCOMPARE(form.TimeLeftAnnouncer->size(), QSize(0, 0));
+    QCOMPARE(form.grab().toImage(), before);
+    QCOMPARE(Announcements(), std::vector<QString>{QStringLiteral("Осталось 5 минут")});
+}
+
+QTEST_MAIN(ScreenReaderEventsTest)
+#include "screen_reader_events_test.moc"

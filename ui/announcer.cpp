@@ -1,0 +1,42 @@
+#include "announcer.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+namespace {
+
+class AccessibleAnnouncer : public QAccessibleWidget {
+public:
+    explicit AccessibleAnnouncer(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::Notification) {}
+};
+
+QAccessibleInterface* Factory(const QString& className, QObject* object) {
+    if (className == QLatin1String("Announcer") && object != nullptr && object->isWidgetType()) {
+        return new AccessibleAnnouncer(static_cast<QWidget*>(object));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Announcer::Announcer(QWidget* parent)
+    : QWidget(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(Factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    // No size: nothing to draw, nothing for the pointer, and nothing to find on the screen (a
+    // reader's review of the screen leaves out what has no size).
+    setGeometry(0, 0, 0, 0);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+// Each announcement shows the notification anew, which is what a screen reader speaks.
+void Announcer::Announce(const QString& text) {
+    hide();
+    setAccessibleName(text);
+    show();
+}
