@@ -12,8 +12,8 @@ TEST_PACKAGES=(
     dbus dbus-x11 dbus-bin at-spi2-core python3 python3-pyatspi python3-gi gir1.2-atspi-2.0
     desktop-file-utils appstream lintian dpkg-dev file binutils
     # Orca reads the window aloud in the screen-reader test: through speech-dispatcher and
-    # espeak-ng, beside a window manager, in a Russian locale built with localedef.
-    orca speech-dispatcher espeak-ng openbox locales util-linux
+    # espeak-ng, beside the window manager above, in a Russian locale built with localedef.
+    orca speech-dispatcher espeak-ng locales util-linux
 )
 # scripts/bench builds the whole tree (the tests too), so it needs what the tests need; then
 # Google Benchmark, Xlib and XDamage for the probe and the floors, Xvfb, the session and
