@@ -2,6 +2,9 @@
 
 #include "icons/program_icon.h"
 #include "window_style.h"
+#ifdef DDT_WEB
+#include "web/web_fonts.h"
+#endif
 
 #include <QIcon>
 #include <QImage>
@@ -43,6 +46,9 @@ Application::Application(int& argc, char** argv)
             break;
         }
     }
+#ifdef DDT_WEB
+    AddBundledFonts();
+#endif
     setWindowIcon(QIcon(QPixmap::fromImage(ProgramIconImage())));
     // Set before the first widget so that Qt never resolves its own default face.
     setFont(WindowStyle::DefaultFont());

@@ -5,6 +5,10 @@
 
 #include <QLocale>
 
+#ifdef DDT_WEB
+#include "web/web_page.h"
+#endif
+
 #include <exception>
 
 int main(int argc, char** argv) {
@@ -13,6 +17,9 @@ int main(int argc, char** argv) {
     try {
         StandardRandomSource random;
         TForm1 Form1(random, QLocale::system());
+#ifdef DDT_WEB
+        PutIntoPage(Form1);
+#endif
         Form1.show();
         application.exec();
     } catch (const std::exception& error) {

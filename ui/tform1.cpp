@@ -254,6 +254,12 @@ void TForm1::Timer1Timer() {
     Grade();
 }
 
+void TForm1::CheckTimeLimit(SteadyTime now) {
+    if (Timer1->isActive() && run_.deadline && now >= *run_.deadline) {
+        Timer1Timer();
+    }
+}
+
 void TForm1::Grade() {
     GradeTest(run_, decimalSeparator_, [this](const std::string& message) {
         // The pupil sees the verdicts behind the box while it is open.

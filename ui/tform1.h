@@ -86,6 +86,9 @@ public slots:
     void Button1Click();
     void Button2Click();
     void Timer1Timer();
+    // Grades if the time limit runs and its deadline has passed at `now`; for platforms whose
+    // timers may come late.
+    void CheckTimeLimit(SteadyTime now);
 
 private:
     void BuildControls();

@@ -1,0 +1,39 @@
+# The program as a web page: the window's faces built in, subset to the letters it writes; the
+# page's own hooks; exceptions caught; and Asyncify, with which the mark's box waits in exec()
+# as on the desktop, so that the grade label's mark comes after the box is closed.
+find_program(DDT_PYFTSUBSET pyftsubset REQUIRED)
+
+# Basic Latin and Latin-1, Cyrillic, the dashes, quotes and ellipsis, № and the minus sign.
+set(font_letters "U+0020-007E,U+00A0-00FF,U+0400-045F,U+2010-2026,U+2116,U+2212")
+set(bundled_fonts)
+foreach(face LiberationSerif-Regular LiberationSans-Regular)
+    set(subset ${CMAKE_CURRENT_BINARY_DIR}/fonts/${face}.ttf)
+    add_custom_command(
+        OUTPUT ${subset}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/fonts
+        COMMAND ${DDT_PYFTSUBSET} /usr/share/fonts/truetype/liberation2/${face}.ttf
+                --unicodes=${font_letters} --output-file=${subset}
+        DEPENDS /usr/share/fonts/truetype/liberation2/${face}.ttf
+        COMMENT "Subsetting ${face}"
+        VERBATIM)
+    list(APPEND bundled_fonts ${subset})
+endforeach()
+qt_add_resources(division_ui bundled_fonts PREFIX /fonts BASE ${CMAKE_CURRENT_BINARY_DIR}/fonts
+                 FILES ${bundled_fonts})
+
+target_sources(division_ui PRIVATE
+    web/web_fonts.cpp web/web_fonts.h
+    web/web_page.cpp web/web_page.h
+    web/web_text_mirror.cpp web/web_text_mirror.h
+    web/web_time_limit.cpp web/web_time_limit.h
+)
+target_compile_definitions(division_ui PUBLIC DDT_WEB)
+
+# How a page's program is linked; the benchmark's one-label page is linked the same way.
+function(ddt_link_web_program target)
+    # Qt puts its own DISABLE_EXCEPTION_CATCHING=1 among the link options; a flag among the
+    # libraries comes after all of them.
+    target_link_libraries(${target} PRIVATE -sDISABLE_EXCEPTION_CATCHING=0)
+    target_link_options(${target} PRIVATE -sASYNCIFY -Oz)
+endfunction()
+ddt_link_web_program(decimal-division-test)
