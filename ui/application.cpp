@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "icons/program_icon.h"
+#include "message_box.h"
 #include "window_style.h"
 #ifdef DDT_WEB
 #include "web/web_fonts.h"
@@ -10,7 +11,6 @@
 #include <QImage>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPixmap>
 
 #include <exception>
@@ -66,5 +66,5 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 }
 
 void Application::ShowException(const char* what) {
-    QMessageBox::critical(nullptr, QString(), QString::fromUtf8(what));
+    ShowMessageBox(nullptr, QMessageBox::Critical, QString::fromUtf8(what));
 }

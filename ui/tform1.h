@@ -104,4 +104,5 @@ private:
     RandomSource& random_;
     std::string decimalSeparator_;
     TestRun run_;
+    bool messageOpen_ = false;
 };

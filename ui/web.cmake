@@ -1,6 +1,5 @@
 # The program as a web page: the window's faces built in, subset to the letters it writes; the
-# page's own hooks; exceptions caught; and Asyncify, with which the mark's box waits in exec()
-# as on the desktop, so that the grade label's mark comes after the box is closed.
+# page's own hooks and message box; exceptions caught.
 find_program(DDT_PYFTSUBSET pyftsubset REQUIRED)
 
 # Basic Latin and Latin-1, Cyrillic, the dashes, quotes and ellipsis, № and the minus sign.
@@ -23,6 +22,7 @@ qt_add_resources(division_ui bundled_fonts PREFIX /fonts BASE ${CMAKE_CURRENT_BI
 
 target_sources(division_ui PRIVATE
     web/web_fonts.cpp web/web_fonts.h
+    web/web_message_box.cpp
     web/web_page.cpp web/web_page.h
     web/web_text_mirror.cpp web/web_text_mirror.h
     web/web_time_limit.cpp web/web_time_limit.h
@@ -34,6 +34,14 @@ function(ddt_link_web_program target)
     # Qt puts its own DISABLE_EXCEPTION_CATCHING=1 among the link options; a flag among the
     # libraries comes after all of them.
     target_link_libraries(${target} PRIVATE -sDISABLE_EXCEPTION_CATCHING=0)
-    target_link_options(${target} PRIVATE -sASYNCIFY -Oz)
+    target_link_options(${target} PRIVATE -Oz)
 endfunction()
+
+# Qt's DejaVu faces, which the page's own faces replace, are left out of the link (1 MB; nothing
+# refers to them but the platform's font list, which skips a face it cannot open).
+get_target_property(configurations Qt6::QWasmIntegrationPlugin_resources_1 IMPORTED_CONFIGURATIONS)
+foreach(configuration ${configurations})
+    set_target_properties(Qt6::QWasmIntegrationPlugin_resources_1
+                          PROPERTIES IMPORTED_OBJECTS_${configuration} "")
+endforeach()
 ddt_link_web_program(decimal-division-test)
