@@ -17,11 +17,15 @@ foreach(face LiberationSerif-Regular LiberationSans-Regular)
         VERBATIM)
     list(APPEND bundled_fonts ${subset})
 endforeach()
-qt_add_resources(division_ui bundled_fonts PREFIX /fonts BASE ${CMAKE_CURRENT_BINARY_DIR}/fonts
+# The faces and what adds them, for the program and for the benchmark's one-label page.
+add_library(web_fonts STATIC web/web_fonts.cpp web/web_fonts.h)
+target_include_directories(web_fonts PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(web_fonts PUBLIC Qt6::Gui)
+qt_add_resources(web_fonts bundled_fonts PREFIX /fonts BASE ${CMAKE_CURRENT_BINARY_DIR}/fonts
                  FILES ${bundled_fonts})
+target_link_libraries(division_ui PUBLIC web_fonts)
 
 target_sources(division_ui PRIVATE
-    web/web_fonts.cpp web/web_fonts.h
     web/web_message_box.cpp
     web/web_page.cpp web/web_page.h
     web/web_text_mirror.cpp web/web_text_mirror.h
