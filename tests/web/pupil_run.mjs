@@ -5,7 +5,8 @@
 //   the grade label still without its mark, the verdicts' colours, the mark after OK;
 // - the ten minutes running out in a hidden tab whose timers the browser holds back: graded
 //   at ten minutes by the page's own wake-up, and once only;
-// - in English: the separator is ".", and the instructions say so.
+// - in English: the separator is ".", and the instructions say so;
+// - without WebAssembly or WebGL: the page says so in Russian and downloads nothing more.
 //
 //     node tests/web/pupil_run.mjs --site build-web/site [--screenshots DIR]
 import assert from 'node:assert/strict';
@@ -91,8 +92,10 @@ async function russianRun(browser, server) {
   assert.equal(icon, 'decimal-division-test.svg');
 
   let texts = await waitFor(page, 'the window with «Начать»', (t) => started(t) && t);
-  const page_text = await page.$eval('body', (b) => b.innerText);
-  assert.doesNotMatch(page_text, /\bQt\b|WebAssembly/, 'the page shows no toolkit name');
+  assert.equal(await page.$eval('#progress', (p) => p.value), 1, 'the progress bar was filled');
+  assert.ok(await page.$eval('#loading', (l) => l.hidden), 'the progress bar is gone');
+  const pageText = await page.$eval('body', (b) => b.innerText);
+  assert.doesNotMatch(pageText, /\bQt\b|WebAssembly/, 'the page shows no toolkit name');
   const canvas = await page.$eval('#screen', (c) => {
     const r = c.getBoundingClientRect();
     return [r.left, r.top, r.width, r.height];
@@ -314,12 +317,41 @@ async function englishSeparator(browser, server) {
   await page.close();
 }
 
+// --- what the page says where the browser cannot run the test ----------------------------------
+
+async function browserWithout(browser, server, missing, expected) {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(missing);
+  const requested = [];
+  page.on('request', (request) => requested.push(new URL(request.url()).pathname));
+  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  const problem = await page.$eval('#problem', (p) => (p.hidden ? '' : p.textContent));
+  assert.match(problem, expected);
+  assert.ok(await page.$eval('#loading', (l) => l.hidden), 'the progress bar is gone');
+  assert.ok(!requested.some((path) => path.endsWith('.wasm')), 'the program is not downloaded');
+  await page.close();
+}
+
+async function unableBrowsers(browser, server) {
+  await browserWithout(browser, server, () => { delete window.WebAssembly; },
+                       /^Этот браузер не может показать тест: он не умеет запускать WebAssembly\./);
+  const noWebGL = () => {
+    const original = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return /webgl/.test(kind) ? null : original.call(this, kind, ...rest);
+    };
+  };
+  await browserWithout(browser, server, noWebGL,
+                       /^Этот браузер не может показать тест: у него нет WebGL или он выключен\./);
+}
+
 const server = await serveSite(options.site);
 const browser = await launchChromium();
 let failed = false;
 for (const [name, run] of [['a whole test in Russian', russianRun],
                            ['the time-out in a hidden tab', hiddenTimeOut],
-                           ['the separator in English', englishSeparator]]) {
+                           ['the separator in English', englishSeparator],
+                           ['browsers without WebAssembly or WebGL', unableBrowsers]]) {
   const start = Date.now();
   try {
     await run(browser, server);
