@@ -6,6 +6,7 @@
 // - the ten minutes running out in a hidden tab whose timers the browser holds back: graded
 //   at ten minutes by the page's own wake-up, and once only;
 // - in English: the separator is ".", and the instructions say so;
+// - in a view smaller than the window: the page scrolls;
 // - without WebAssembly or WebGL: the page says so in Russian and downloads nothing more.
 //
 //     node tests/web/pupil_run.mjs --site build-web/site [--screenshots DIR]
@@ -317,6 +318,22 @@ async function englishSeparator(browser, server) {
   await page.close();
 }
 
+// --- a view smaller than the window ------------------------------------------------------------
+
+async function smallView(browser, server) {
+  const page = await openPage(browser, server, 'ru-RU');
+  await page.setViewport({ width: 400, height: 300 });
+  await waitFor(page, 'the window with «Начать»', (t) => started(t) && t);
+  const scrolled = await page.evaluate(() => {
+    window.scrollTo(1000, 1000);
+    return [window.scrollX, window.scrollY];
+  });
+  assert.deepEqual(scrolled, [WIDTH - 400, HEIGHT - 300], 'the page scrolls to the window\'s far corner');
+  const canvas = await page.$eval('#screen', (c) => [c.clientWidth, c.clientHeight]);
+  assert.deepEqual(canvas, [WIDTH, HEIGHT], 'the window keeps its size');
+  await page.close();
+}
+
 // --- what the page says where the browser cannot run the test ----------------------------------
 
 async function browserWithout(browser, server, missing, expected) {
@@ -351,6 +368,7 @@ let failed = false;
 for (const [name, run] of [['a whole test in Russian', russianRun],
                            ['the time-out in a hidden tab', hiddenTimeOut],
                            ['the separator in English', englishSeparator],
+                           ['a view smaller than the window', smallView],
                            ['browsers without WebAssembly or WebGL', unableBrowsers]]) {
   const start = Date.now();
   try {
