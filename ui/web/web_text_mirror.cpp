@@ -15,24 +15,29 @@
 
 // Each line is kind, left, top, width, height and text, apart by tabs, in CSS pixels from the
 // canvas's top-left corner.
+// clang-format off
 EM_JS(void, ShowWindowTexts, (const char* lines), {
     const list = document.getElementById("window-text");
     if (!list) {
         return;
     }
-    const items = UTF8ToString(lines).split("\n").filter(function(line) { return line; });
-    list.replaceChildren.apply(list, items.map(function(line) {
-        const[kind, left, top, width, height, ... text] = line.split("\t");
+    list.textContent = "";
+    UTF8ToString(lines).split("\n").forEach(function(line) {
+        if (!line) {
+            return;
+        }
+        const fields = line.split("\t");
         const item = document.createElement("li");
-        item.dataset.kind = kind;
-        item.dataset.left = left;
-        item.dataset.top = top;
-        item.dataset.width = width;
-        item.dataset.height = height;
-        item.textContent = text.join("\t");
-        return item;
-    }));
+        item.dataset.kind = fields[0];
+        item.dataset.left = fields[1];
+        item.dataset.top = fields[2];
+        item.dataset.width = fields[3];
+        item.dataset.height = fields[4];
+        item.textContent = fields.slice(5).join("\t");
+        list.appendChild(item);
+    });
 });
+// clang-format on
 
 namespace {
 

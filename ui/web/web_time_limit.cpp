@@ -15,22 +15,17 @@ std::vector<std::function<void()>>& WakeUps() {
 } // namespace
 
 // The worker's source is a text of its own, so that the page needs no further file.
+// clang-format off
 EM_JS(void, StartPageWakeUps, (int periodMilliseconds), {
     const source = "setInterval(function () { postMessage(0); }, " + periodMilliseconds + ");";
-    const url = URL.createObjectURL(new Blob([source], {
-        type:
-            "text/javascript"
-    }));
+    const url = URL.createObjectURL(new Blob([source], {type: "text/javascript"}));
     const worker = new Worker(url);
-    worker.onmessage = function() {
-        Module["_ddt_page_wake_up"]();
-    };
+    worker.onmessage = function() { Module["_ddt_page_wake_up"](); };
 });
+// clang-format on
 
 extern "C" EMSCRIPTEN_KEEPALIVE void ddt_page_wake_up() {
-    // Copied: a wake-up may open the mark's box, during which the next wake-ups come.
-    const auto wakeUps = WakeUps();
-    for (const auto& wakeUp : wakeUps) {
+    for (const auto& wakeUp : WakeUps()) {
         wakeUp();
     }
 }
