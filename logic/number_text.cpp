@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 #include <system_error>
@@ -25,9 +26,17 @@ struct RoundedDecimal {
 // "d.dddde±x" output apart.
 RoundedDecimal RoundToSignificantDigits(long double value) {
     char buffer[64];
+#if defined(__cpp_lib_to_chars)
     const auto result = std::to_chars(std::begin(buffer), std::end(buffer), value,
                                       std::chars_format::scientific, SignificantDigits - 1);
     std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+#else
+    // Standard libraries without the floating-point to_chars (libc++ before 14, as WebAssembly
+    // builds use): printf's %e is correctly rounded too and writes the same "d.dddde±xx"; its
+    // decimal point, which may be the C locale's, is skipped by position below.
+    const int length = std::snprintf(buffer, sizeof buffer, "%.*Le", SignificantDigits - 1, value);
+    std::string_view text(buffer, static_cast<std::size_t>(length));
+#endif
 
     RoundedDecimal rounded;
     if (text.front() == '-') {

@@ -1,13 +1,16 @@
 #include "application.h"
 
 #include "icons/program_icon.h"
+#include "message_box.h"
 #include "window_style.h"
+#ifdef DDT_WEB
+#include "web/web_fonts.h"
+#endif
 
 #include <QIcon>
 #include <QImage>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPixmap>
 
 #include <exception>
@@ -43,6 +46,9 @@ Application::Application(int& argc, char** argv)
             break;
         }
     }
+#ifdef DDT_WEB
+    AddBundledFonts();
+#endif
     setWindowIcon(QIcon(QPixmap::fromImage(ProgramIconImage())));
     // Set before the first widget so that Qt never resolves its own default face.
     setFont(WindowStyle::DefaultFont());
@@ -60,5 +66,5 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 }
 
 void Application::ShowException(const char* what) {
-    QMessageBox::critical(nullptr, QString(), QString::fromUtf8(what));
+    ShowMessageBox(nullptr, QMessageBox::Critical, QString::fromUtf8(what));
 }

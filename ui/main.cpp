@@ -7,6 +7,10 @@
 
 #include <QLocale>
 
+#ifdef DDT_WEB
+#include "web/web_page.h"
+#endif
+
 #include <exception>
 
 int main(int argc, char** argv) {
@@ -17,7 +21,11 @@ int main(int argc, char** argv) {
     try {
         StandardRandomSource random;
         TForm1 Form1(random, QLocale::system());
+#ifdef DDT_WEB
+        PutIntoPage(Form1);
+#else
         KeepFrameOnScreen(Form1);
+#endif
         Form1.show();
         application.exec();
     } catch (const std::exception& error) {

@@ -3,6 +3,7 @@
 #include "announcer.h"
 #include "answer_entry.h"
 #include "grading.h"
+#include "message_box.h"
 #include "problem_generation.h"
 #include "test_lifecycle.h"
 #include "text_named_label.h"
@@ -14,7 +15,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -261,6 +261,12 @@ void TForm1::Timer1Timer() {
     Grade();
 }
 
+void TForm1::CheckTimeLimit(SteadyTime now) {
+    if (Timer1->isActive() && run_.deadline && now >= *run_.deadline) {
+        Timer1Timer();
+    }
+}
+
 void TForm1::Grade() {
     GradeTest(run_, decimalSeparator_, [this](const std::string& message) {
         // The pupil sees the verdicts behind the box while it is open.
@@ -277,12 +283,19 @@ void TForm1::Grade() {
 }
 
 void TForm1::ShowMessage(const std::string& message) {
-    QMessageBox box(QMessageBox::NoIcon, QString(), Text(message), QMessageBox::Ok, this);
-    box.exec();
+    // What grading writes after the box (the mark on the grade label) shows once it is closed.
+    messageOpen_ = true;
+    ShowMessageBox(this, QMessageBox::NoIcon, Text(message), [this] {
+        messageOpen_ = false;
+        ShowSheet();
+    });
 }
 
 // Writes the sheet into the controls.
 void TForm1::ShowSheet() {
+    if (messageOpen_) {
+        return;
+    }
     const TestSheet& sheet = run_.sheet;
     if (!TestControlsBuilt() &&
         (sheet.panelVisible || sheet.doneButtonVisible || sheet.gradeLabelVisible)) {

@@ -90,6 +90,9 @@ public slots:
     void Button1Click();
     void Button2Click();
     void Timer1Timer();
+    // Grades if the time limit runs and its deadline has passed at `now`; for platforms whose
+    // timers may come late.
+    void CheckTimeLimit(SteadyTime now);
 
 protected:
     // The clock the time limit and the time left are counted on: steady_clock's.
@@ -111,4 +114,5 @@ private:
     TestRun run_;
     // The time left when it was last shown.
     std::chrono::nanoseconds timeLeftBefore_ = TimeLimit;
+    bool messageOpen_ = false;
 };

@@ -38,3 +38,15 @@ WINDOWS_PACKAGES=(
     xvfb xauth xdotool x11-utils xclip imagemagick
     nsis zip unzip
 )
+# scripts/web: Debian's Emscripten (with its LLVM and binaryen), Debian's Qt tools and CMake
+# packages as the host tools of the WebAssembly Qt, dpkg-dev and perl to unpack the qt6-base
+# source, the GoogleTest source, the Liberation faces that the page carries and fonttools to
+# subset them, and the Chromium that runs the page. Node and npm come from outside Debian's
+# packages.
+WEB_PACKAGES=(
+    cmake ninja-build perl dpkg-dev python3 gzip
+    qt6-base-dev qt6-base-dev-tools googletest
+    emscripten binaryen
+    fonts-liberation2 fonttools
+    chromium
+)

@@ -15,6 +15,7 @@ private slots:
     void enterAndEscapePressNothing();
     void theTimeLimitRunsTenMinutesOnAPreciseTimer();
     void theTimeLimitGradesLikeDone();
+    void aLateCheckOfTheTimeLimitGradesOnce();
     void startingARunningTestChangesNothing();
     void afterDoneNoSecondGradingOrMessageCanCome();
     void afterGradingEntriesTakeNoClicksOrKeys();
@@ -168,6 +169,41 @@ void TestRunTest::theTimeLimitGradesLikeDone() {
     QVERIFY(!form.Timer1->isActive());
     QVERIFY(!form.Button2->isVisible());
     QVERIFY(!form.GroupBox1->isEnabled());
+    QCOMPARE(form.run().CorrectCount, 1);
+}
+
+// Where the platform's timer comes late, a check from elsewhere grades at the deadline, and
+// only once however many checks and time-outs follow.
+void TestRunTest::aLateCheckOfTheTimeLimitGradesOnce() {
+    ExampleWindow window;
+    TForm1& form = *window.form;
+    form.CheckTimeLimit(std::chrono::steady_clock::now() + std::chrono::hours(1));
+    QVERIFY(!form.GroupBox1);
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    Type(window.Entry(6), QStringLiteral("3,5"));
+    const SteadyTime deadline = *form.run().deadline;
+
+    form.CheckTimeLimit(deadline - std::chrono::milliseconds(1));
+    QVERIFY(form.Timer1->isActive());
+    QVERIFY(form.Button2->isVisible());
+
+    MessageSeen seen;
+    CloseNextMessageBox(form, seen);
+    form.CheckTimeLimit(deadline);
+    QVERIFY(seen.seen);
+    QCOMPARE(seen.text, QStringLiteral("Ваша оценка 2"));
+    QCOMPARE(form.Label77->text(), QStringLiteral("Оценка  : 2"));
+    QCOMPARE(form.Label54->text(), QStringLiteral("Верно!"));
+    QVERIFY(!form.Timer1->isActive());
+
+    const TestSheet graded = form.run().sheet;
+    MessageSeen second;
+    CloseNextMessageBox(form, second);
+    form.CheckTimeLimit(deadline + std::chrono::minutes(1));
+    form.Timer1Timer();
+    QTest::qWait(100);
+    QVERIFY(!second.seen);
+    QVERIFY(form.run().sheet == graded);
     QCOMPARE(form.run().CorrectCount, 1);
 }
 

@@ -1,0 +1,50 @@
+// Serves a built site as a plain web server would: the pre-compressed file.gz where the browser
+// accepts gzip, with the types browsers need (application/wasm for the program's code).
+//
+//     node tests/web/serve.mjs [SITE_DIR] [PORT]
+import { createServer } from 'node:http';
+import { existsSync, readFileSync, statSync } from 'node:fs';
+import { extname, join, normalize, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+};
+
+// Starts the server on `port` (0: any free one) of the loopback; resolves to it once listening.
+export function serveSite(siteDir, port = 0, log = null) {
+  const root = resolve(siteDir);
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
+    if (!file.startsWith(root) || !existsSync(file) || !statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    const headers = {
+      'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
+      'Cache-Control': 'no-cache',
+      Vary: 'Accept-Encoding',
+    };
+    let body = file;
+    if (/\bgzip\b/.test(request.headers['accept-encoding'] ?? '') && existsSync(file + '.gz')) {
+      body = file + '.gz';
+      headers['Content-Encoding'] = 'gzip';
+    }
+    const data = readFileSync(body);
+    headers['Content-Length'] = data.length;
+    if (log) log(path, data.length);
+    response.writeHead(200, headers).end(data);
+  });
+  return new Promise((done) => server.listen(port, '127.0.0.1', () => done(server)));
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const site = process.argv[2] ?? 'build-web/site';
+  const server = await serveSite(site, Number(process.argv[3] ?? 8000));
+  console.log(`The test is at http://localhost:${server.address().port}/ (Ctrl+C stops it)`);
+}
