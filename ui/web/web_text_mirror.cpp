@@ -1,10 +1,11 @@
 #include "web_text_mirror.h"
 
+#include "answer_entry.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QScreen>
 #include <QString>
 #include <QWidget>
@@ -67,9 +68,10 @@ QString Lines(const QWidget* top) {
             }
         } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
             lines += Line("button", button, button->text());
-        } else if (const auto* entry = qobject_cast<const QLineEdit*>(widget)) {
+        } else if (const auto* entry = qobject_cast<const AnswerEntry*>(widget)) {
+            // The entry's problem, as a screen reader reads it when the entry gets the focus.
             lines += Line(entry->isEnabled() ? "entry" : "closed-entry", entry,
-                          entry->accessibleName() + QLatin1Char(' ') + entry->text());
+                          entry->problemLabel()->text() + QLatin1Char(' ') + entry->text());
         } else if (const auto* box = qobject_cast<const QGroupBox*>(widget)) {
             lines += Line("group", box, box->title());
         }
