@@ -3,7 +3,6 @@
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
 
-#include <algorithm>
 #include <cmath>
 
 namespace PanelFrame {
@@ -15,11 +14,8 @@ int Round(double value) {
 } // namespace
 
 int DeviceBottom(int panelTop, int panelHeight, double scale) {
-    // Qt scales a widget's rectangle by its corner and its size, each rounded; where that ends
-    // past the scaled bottom edge itself, the edge rounded down is taken, to be safe either way.
-    const int bySize = Round(panelTop * scale) + Round(panelHeight * scale);
-    const int byEdge = static_cast<int>(std::floor((panelTop + panelHeight) * scale + 1e-9));
-    return std::min(bySize, byEdge);
+    // Qt scales a widget's rectangle by its corner and its size, each rounded.
+    return Round(panelTop * scale) + Round(panelHeight * scale);
 }
 
 int StyleDeviceBottom(int frameTop, int frameHeight, double scale) {

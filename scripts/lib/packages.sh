@@ -34,4 +34,5 @@ WINDOWS_PACKAGES=(
     wine wine64 fonts-wine fonts-liberation2 fonts-dejavu-core
     xvfb xauth xdotool x11-utils xclip imagemagick
     nsis zip unzip
+    wixl msitools python3-pefile bsdextrautils
 )

@@ -123,6 +123,9 @@ bool AnyLineDrawn(const QImage& image, QPoint from, QPoint across, QPoint along,
 void ProblemsPanelTest::everyFrameLineIsOnScreen() {
     ExampleWindow window;
     TForm1& form = *window.form;
+    // Enlarged, the window at its place would reach past the test screen's edge, where a grab
+    // sees nothing; its own pixels do not depend on where it is.
+    form.move(form.screen()->availableGeometry().topLeft());
     form.Button1Click();
     QVERIFY(form.GroupBox1->isVisible());
     QTest::qWait(300); // the panel paints
@@ -133,7 +136,14 @@ void ProblemsPanelTest::everyFrameLineIsOnScreen() {
     if (const char* expected = std::getenv("DDT_EXPECTED_SCALE")) {
         QCOMPARE(scale, std::atof(expected));
     }
-    const QImage shot = form.screen()->grabWindow(form.winId()).toImage();
+    QImage shot = form.screen()->grabWindow(form.winId()).toImage();
+#ifndef Q_OS_WIN
+    // The offscreen platform grabs its windows at their logical size; there the window's own
+    // rendering at its scale stands in.
+    if (shot.size() == form.size() && scale != 1.0) {
+        shot = form.grab().toImage();
+    }
+#endif
     QVERIFY(!shot.isNull());
 
     const QRect panel = form.GroupBox1->geometry();
@@ -158,9 +168,9 @@ void ProblemsPanelTest::everyFrameLineIsOnScreen() {
     QVERIFY2(AnyLineDrawn(shot, {right - edge, top + static_cast<int>(16 * scale)}, {1, 0}, {0, 1},
                           edge, height, background),
              "no right line");
-    // The top line right of the title.
+    // The top line right of the title (beside it or under it, as the style has it).
     const int titleEnd = right - static_cast<int>(80 * scale);
-    QVERIFY2(AnyLineDrawn(shot, {titleEnd, top}, {0, 1}, {1, 0}, static_cast<int>(12 * scale),
+    QVERIFY2(AnyLineDrawn(shot, {titleEnd, top}, {0, 1}, {1, 0}, static_cast<int>(24 * scale),
                           right - edge - 4 - titleEnd, background),
              "no top line");
 }
