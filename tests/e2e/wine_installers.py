@@ -186,6 +186,11 @@ def report(step, before, after):
           f"{len(values)} values added or changed")
     for line in files + keys + values:
         print(f"    {line}")
+    gone = sorted(before[0] - after[0]) + sorted(k for k in before[1] if k not in after[1])
+    if gone:
+        print(f"    and {len(gone)} files, folders or keys taken away:")
+        for line in gone:
+            print(f"      {line}")
     return files, keys, values
 
 
