@@ -1,7 +1,8 @@
 # The program for Windows, with what it needs beside it in the layout Qt looks in (the program's
 # folder, plugins in folders of their kind), packed as a zip and as an NSIS installer:
-# decimal-division-test-windows.zip and decimal-division-test-setup.exe.
-set(DDT_DISPLAY_NAME "Деление десятичных дробей")
+# decimal-division-test-windows.zip and decimal-division-test-setup.exe; and as an MSI
+# (windows-msi.cmake).
+include(windows-identity.cmake)
 
 install(TARGETS decimal-division-test RUNTIME DESTINATION .)
 install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
@@ -45,36 +46,37 @@ foreach(notice libqt6core6:qt gcc-mingw-w64-base:gcc-runtime mingw-w64-common:mi
             RENAME ${name}-copyright.txt)
 endforeach()
 
+# Every program and library shipped is stripped of its symbols and debugging sections (the
+# compiler's libstdc++ carries 20 MB of them).
+if(NOT CMAKE_STRIP)
+    message(FATAL_ERROR "packaging: no strip for ${CMAKE_CXX_COMPILER}")
+endif()
+install(CODE "
+    file(GLOB_RECURSE shipped \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.exe\"
+         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.dll\")
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-all \${shipped} COMMAND_ERROR_IS_FATAL ANY)
+")
+
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME decimal-division-test)
-set(CPACK_PACKAGE_VENDOR "The decimal-division-test developers")
+set(CPACK_PACKAGE_VENDOR "${DDT_VENDOR}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "${DDT_DISPLAY_NAME}")
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY decimal-division-test)
-# The Start-menu entry.
-set(CPACK_PACKAGE_EXECUTABLES decimal-division-test "${DDT_DISPLAY_NAME}")
-set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
-set(CPACK_NSIS_PACKAGE_NAME "${DDT_DISPLAY_NAME}")
 set(CPACK_NSIS_DISPLAY_NAME "${DDT_DISPLAY_NAME}")
-set(CPACK_NSIS_INSTALLED_ICON_NAME decimal-division-test.exe)
+set(CPACK_NSIS_PACKAGE_NAME "${DDT_DISPLAY_NAME}")
 set(CPACK_NSIS_MUI_ICON ${DDT_WINDOWS_ICON})
 set(CPACK_NSIS_MUI_UNIICON ${DDT_WINDOWS_ICON})
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
-# A 64-bit installer, like the program, into the 64-bit program folder; a Unicode one, for the
-# Russian names (makensis reads CPack's script as UTF-8). The target has to come before anything
-# else in the script, so CPack is handed its own template with the line put at the top.
-file(READ ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in nsis_template)
-string(FIND "${nsis_template}" "\n" first_line_end)
-string(SUBSTRING "${nsis_template}" 0 ${first_line_end} first_line)
-string(SUBSTRING "${nsis_template}" ${first_line_end} -1 rest)
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/cpack/NSIS.template.in
-     "${first_line}\nTarget amd64-unicode${rest}")
+# Read by the installer's script, windows-installer.nsi.in, which CPack takes for its own.
+set(CPACK_DDT_VERSION_QUAD "${DDT_VERSION_QUAD}")
+set(CPACK_DDT_VENDOR_RU "${DDT_VENDOR_RU}")
+set(CPACK_DDT_COPYRIGHT_RU "${DDT_COPYRIGHT_RU}")
+configure_file(windows-installer.nsi.in ${CMAKE_CURRENT_BINARY_DIR}/cpack/NSIS.template.in COPYONLY)
 set(CPACK_MODULE_PATH ${CMAKE_CURRENT_BINARY_DIR}/cpack)
-set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 # The two files' names, one per generator.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/windows-cpack.cmake)
 include(CPack)
+
+include(windows-msi.cmake)

@@ -5,6 +5,7 @@
 #include "grading.h"
 #include "message_box.h"
 #include "problem_generation.h"
+#include "problems_panel.h"
 #include "test_lifecycle.h"
 #include "text_named_label.h"
 #include "time_left.h"
@@ -176,7 +177,7 @@ void TForm1::BuildControls() {
 
 // The controls that show only once the test has started, in the order the layout has them.
 void TForm1::BuildTestControls() {
-    GroupBox1 = new QGroupBox(QStringLiteral("Деление десятичных дробей"), this);
+    GroupBox1 = new ProblemsPanel(QStringLiteral("Деление десятичных дробей"), this);
     GroupBox1->setGeometry(40, 168, 481, 273);
     BuildRows();
 

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Packs the committed icon pictures into one Windows icon file:
 
-    python3 make-ico.py OUT.ico SMALL.png [LARGE.png ...]
+    python3 make-ico.py OUT.ico PICTURE.png ...
 
-SMALL is the 32 x 32 indexed-colour picture: it becomes a classic 16-colour (4 bits per pixel)
-bitmap entry, which every Windows shows, with a transparency mask from its palette's alpha.
-Each LARGE picture is stored as it is, as a PNG entry (Windows Vista and later).
-Only the standard library is used.
+The 16-colour indexed picture (32 x 32) becomes a classic 16-colour (4 bits per pixel) bitmap
+entry, which every Windows shows, with a transparency mask from its palette's alpha. True-colour
+pictures smaller than 48 x 48 (the title bar's, the taskbar's and the lists' sizes) become
+32-bit bitmap entries with their alpha, which every reader of icons takes; larger ones are stored
+as they are, as PNG entries (Windows Vista and later). Only the standard library is used.
 """
 
 import struct
@@ -94,6 +95,20 @@ def sixteen_colour_entry(png_data):
     return width, height, 16, 4, image
 
 
+def truecolour_entry(png_data):
+    width, height, depth, colour_type, _, _, rows = read_png(png_data)
+    if colour_type != 6 or depth != 8:
+        raise ValueError("a small true-colour picture must be 8-bit RGBA")
+    # Rows bottom up, BGRA; the mask (all zero: the alpha decides) padded to four bytes a row.
+    pixels = b"".join(
+        bytes(row[x + i] for x in range(0, 4 * width, 4) for i in (2, 1, 0, 3))
+        for row in reversed(rows)
+    )
+    mask = b"\x00" * (((width + 31) // 32) * 4 * height)
+    header = struct.pack("<IiiHHIIiiII", 40, width, height * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+    return width, height, 0, 32, header + pixels + mask
+
+
 def png_entry(png_data):
     width, height = struct.unpack(">II", png_data[16:24])
     return width, height, 0, 32, png_data
@@ -103,9 +118,17 @@ def main():
     if len(sys.argv) < 3:
         print(__doc__, file=sys.stderr)
         return 2
-    out, small, large = sys.argv[1], sys.argv[2], sys.argv[3:]
-    entries = [sixteen_colour_entry(open(small, "rb").read())]
-    entries += [png_entry(open(path, "rb").read()) for path in large]
+    out, entries = sys.argv[1], []
+    for path in sys.argv[2:]:
+        data = open(path, "rb").read()
+        width, colour_type = struct.unpack(">I", data[16:20])[0], data[25]
+        if colour_type == 3:
+            entries.append(sixteen_colour_entry(data))
+        elif width < 48:
+            entries.append(truecolour_entry(data))
+        else:
+            entries.append(png_entry(data))
+    entries.sort(key=lambda entry: (entry[0], entry[3]))
 
     directory = struct.pack("<HHH", 0, 1, len(entries))
     offset = 6 + 16 * len(entries)

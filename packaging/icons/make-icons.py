@@ -8,7 +8,8 @@ One description of the picture, on a 32 x 32 grid, gives every rendering:
   ui/icons/program_icon.h                   the same 32 x 32 pixels as C++ data, built into the
                                             program so that start-up decodes no image
   ui/icons/decimal-division-test.svg        the same shapes as SVG
-  packaging/icons/decimal-division-test-N.png  N = 48, 64, 128, 256, true colour with alpha
+  packaging/icons/decimal-division-test-N.png  N = 16, 24, 48, 64, 128, 256, true colour with
+                                            alpha
 
 Only the standard library is used, so the files can be made again anywhere:
 
@@ -26,7 +27,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 NAME = "decimal-division-test"
-LARGE_SIZES = (48, 64, 128, 256)
+LARGE_SIZES = (16, 24, 48, 64, 128, 256)
 
 # Colours of the picture (RGB).
 OUTLINE = (0x4A, 0x5A, 0x70)

@@ -37,6 +37,7 @@ WINDOWS_PACKAGES=(
     wine wine64 fonts-wine fonts-liberation2 fonts-dejavu-core
     xvfb xauth xdotool x11-utils xclip imagemagick
     nsis zip unzip
+    wixl msitools python3-pefile bsdextrautils
 )
 # scripts/web: Debian's Emscripten (with its LLVM and binaryen), Debian's Qt tools and CMake
 # packages as the host tools of the WebAssembly Qt, dpkg-dev and perl to unpack the qt6-base
