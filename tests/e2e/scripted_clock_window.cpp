@@ -5,7 +5,7 @@
 #include "application.h"
 #include "fontconfig_preload.h"
 #include "random_source.h"
-#include "tform1.h"
+#include "scripted_clock_form.h"
 
 #include <QLocale>
 #include <QSocketNotifier>
@@ -16,30 +16,6 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-
-namespace {
-
-class ScriptedClockForm : public TForm1 {
-public:
-    using TForm1::TForm1;
-
-    void SetTimeLeft(std::chrono::seconds left) {
-        if (!run().deadline) {
-            std::fprintf(stderr, "scripted_clock_window: the test has not started\n");
-            return;
-        }
-        offset_ = *run().deadline - left - std::chrono::steady_clock::now();
-        Timer1->start(std::chrono::duration_cast<std::chrono::milliseconds>(left));
-    }
-
-protected:
-    SteadyTime Now() const override { return std::chrono::steady_clock::now() + offset_; }
-
-private:
-    std::chrono::steady_clock::duration offset_{};
-};
-
-} // namespace
 
 int main(int argc, char** argv) {
     PreloadFontconfig();
@@ -62,10 +38,12 @@ int main(int argc, char** argv) {
             const std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
             long seconds = 0;
-            if (std::sscanf(line.c_str(), "left %ld", &seconds) == 1) {
-                form.SetTimeLeft(std::chrono::seconds(seconds));
-            } else {
+            if (std::sscanf(line.c_str(), "left %ld", &seconds) != 1) {
                 std::fprintf(stderr, "scripted_clock_window: unknown line «%s»\n", line.c_str());
+            } else if (!form.run().deadline) {
+                std::fprintf(stderr, "scripted_clock_window: the test has not started\n");
+            } else {
+                form.SetTimeLeft(std::chrono::seconds(seconds));
             }
         }
     });

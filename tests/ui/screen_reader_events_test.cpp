@@ -6,6 +6,7 @@
 
 #include "announcer.h"
 #include "answer_entry.h"
+#include "scripted_clock_form.h"
 #include "time_left_label.h"
 
 #include <QAccessible>
@@ -52,23 +53,6 @@ std::vector<QAccessible::Event> UpToFocus(QObject* object) {
 bool IsCursorOrSelection(QAccessible::Event type) {
     return type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged;
 }
-
-// The window on a clock that the test sets.
-class ScriptedClockForm : public TForm1 {
-public:
-    using TForm1::TForm1;
-
-    // From now on the running test has `left` left.
-    void SetTimeLeft(std::chrono::nanoseconds left) {
-        offset_ = *run().deadline - left - std::chrono::steady_clock::now();
-    }
-
-protected:
-    SteadyTime Now() const override { return std::chrono::steady_clock::now() + offset_; }
-
-private:
-    std::chrono::steady_clock::duration offset_{};
-};
 
 std::vector<QString> Announcements() {
     std::vector<QString> names;
