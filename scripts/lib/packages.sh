@@ -4,6 +4,8 @@ BUILD_PACKAGES=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n qt6-wayland
     fonts-liberation2 fonts-dejavu-core
+    # The build configures the tests beside the program: GoogleTest and fontconfig's headers.
+    googletest libgtest-dev libfontconfig-dev
 )
 TEST_PACKAGES=(
     "${BUILD_PACKAGES[@]}"
