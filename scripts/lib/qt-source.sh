@@ -52,3 +52,43 @@ qt_source_tree() {
     [ -n "$tree" ] || die "no qt6-base source tree in $top"
     printf '%s\n' "$tree"
 }
+
+# build_qt_with_gtest WHAT WORK: builds Qt's base module from that source into QT_PREFIX with
+# TOOLCHAIN, QT_OPTIONS and QT_CONFIGURE_EXTRA (options left out of the cache key), then
+# GoogleTest from Debian's googletest source with GTEST_OPTIONS into the same prefix. Once: the
+# finished build is marked .complete, and an interrupted one goes on in WORK where it stopped.
+# Needs also JOBS, GTEST_VERSION and HOST_QT_CMAKE_DIR.
+build_qt_with_gtest() {
+    local what="$1" work="$2" source
+    if [ -f "$QT_PREFIX/.complete" ]; then
+        log "$what Qt: cached in $QT_PREFIX"
+        return
+    fi
+    source="$(qt_source_tree)"
+    mkdir -p "$work"
+    rm -rf "$QT_PREFIX"
+
+    log "building Qt's base module for $what into $QT_PREFIX (some minutes, once)"
+    if [ ! -f "$work/build/build.ninja" ]; then
+        cmake -S "$source" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
+            -DCMAKE_INSTALL_PREFIX="$QT_PREFIX" \
+            -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$HOST_QT_CMAKE_DIR" \
+            "${QT_CONFIGURE_EXTRA[@]}" "${QT_OPTIONS[@]}" >"$work/configure.log" 2>&1 ||
+            die "configuring Qt failed; see $work/configure.log"
+    fi
+    cmake --build "$work/build" --parallel "$JOBS" >"$work/build.log" 2>&1 ||
+        die "building Qt failed; see $work/build.log"
+    cmake --install "$work/build" >"$work/install.log" 2>&1 ||
+        die "installing Qt failed; see $work/install.log"
+
+    log "building GoogleTest $GTEST_VERSION for $what"
+    cmake -S /usr/src/googletest -B "$work/gtest" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$QT_PREFIX" -DBUILD_GMOCK=OFF \
+        "${GTEST_OPTIONS[@]}" >"$work/gtest.log" 2>&1 &&
+        cmake --build "$work/gtest" --parallel "$JOBS" >>"$work/gtest.log" 2>&1 &&
+        cmake --install "$work/gtest" >>"$work/gtest.log" 2>&1 ||
+        die "building GoogleTest failed; see $work/gtest.log"
+
+    touch "$QT_PREFIX/.complete"
+    rm -rf "$work"
+}
