@@ -13,20 +13,15 @@ int Round(double value) {
 }
 } // namespace
 
-int DeviceBottom(int panelTop, int panelHeight, double scale) {
-    // Qt scales a widget's rectangle by its corner and its size, each rounded.
-    return Round(panelTop * scale) + Round(panelHeight * scale);
-}
-
-int StyleDeviceBottom(int frameTop, int frameHeight, double scale) {
-    return Round(frameTop * scale) + Round(frameHeight * scale);
+int DeviceEnd(int start, int length, double scale) {
+    return Round(start * scale) + Round(length * scale);
 }
 
 int BottomTrim(int panelTop, int panelHeight, int frameTop, int frameHeight, double scale) {
-    const int limit = DeviceBottom(panelTop, panelHeight, scale);
+    const int limit = DeviceEnd(panelTop, panelHeight, scale);
     int trim = 0;
     while (trim < frameHeight &&
-           StyleDeviceBottom(panelTop + frameTop, frameHeight - trim, scale) > limit) {
+           DeviceEnd(panelTop + frameTop, frameHeight - trim, scale) > limit) {
         ++trim;
     }
     return trim;

@@ -21,17 +21,14 @@ protected:
 
 namespace PanelFrame {
 
-// The panel's device pixel rows: from where its top falls to where its bottom does, each
-// rounded as Qt places widgets; the last row is the one before the returned end.
-int DeviceBottom(int panelTop, int panelHeight, double scale);
+// The device pixel after a span `length` logical pixels long from `start` (in rows or
+// columns): where Qt places a widget and where the style draws a frame, the span's start and
+// its length are each rounded to whole device pixels.
+int DeviceEnd(int start, int length, double scale);
 
 // The logical pixels to take off the bottom of a frame `frameTop` and `frameHeight` inside a
 // panel at `panelTop` of the window and `panelHeight` high, so that at `scale` the style's
 // rounding ends the frame within the panel's device rows.
 int BottomTrim(int panelTop, int panelHeight, int frameTop, int frameHeight, double scale);
-
-// Where the style ends a frame `frameHeight` high starting `frameTop` below the window's top:
-// the device row after its bottom line.
-int StyleDeviceBottom(int frameTop, int frameHeight, double scale);
 
 } // namespace PanelFrame

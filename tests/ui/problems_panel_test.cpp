@@ -32,12 +32,11 @@ Fit Check(int panelTop, int panelHeight, int frameTop, double scale) {
     const int frameHeight = panelHeight - frameTop;
     Fit fit;
     fit.trim = PanelFrame::BottomTrim(panelTop, panelHeight, frameTop, frameHeight, scale);
-    const int bottom = PanelFrame::DeviceBottom(panelTop, panelHeight, scale);
-    const int end =
-        PanelFrame::StyleDeviceBottom(panelTop + frameTop, frameHeight - fit.trim, scale);
+    const int bottom = PanelFrame::DeviceEnd(panelTop, panelHeight, scale);
+    const int end = PanelFrame::DeviceEnd(panelTop + frameTop, frameHeight - fit.trim, scale);
     fit.inside = end <= bottom;
     fit.atTheBottom = end > bottom - scale - 1;
-    const int untrimmed = PanelFrame::StyleDeviceBottom(panelTop + frameTop, frameHeight, scale);
+    const int untrimmed = PanelFrame::DeviceEnd(panelTop + frameTop, frameHeight, scale);
     // Nothing is taken off a frame that fits as it is.
     if (untrimmed <= bottom && fit.trim != 0) {
         fit.inside = false;
@@ -149,8 +148,8 @@ void ProblemsPanelTest::everyFrameLineIsOnScreen() {
     const QRect panel = form.GroupBox1->geometry();
     const int left = static_cast<int>(std::lround(panel.left() * scale));
     const int top = static_cast<int>(std::lround(panel.top() * scale));
-    const int right = PanelFrame::DeviceBottom(panel.left(), panel.width(), scale);
-    const int bottom = PanelFrame::DeviceBottom(panel.top(), panel.height(), scale);
+    const int right = PanelFrame::DeviceEnd(panel.left(), panel.width(), scale);
+    const int bottom = PanelFrame::DeviceEnd(panel.top(), panel.height(), scale);
     QVERIFY2(shot.width() >= right && shot.height() >= bottom,
              qPrintable(QStringLiteral("a shot of %1 x %2").arg(shot.width()).arg(shot.height())));
     // Below the panel, left of "Готово!": nothing but the window.
