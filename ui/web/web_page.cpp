@@ -9,6 +9,6 @@
 void PutIntoPage(TForm1& form) {
     form.setWindowFlag(Qt::FramelessWindowHint);
     form.move(0, 0);
-    WatchTimeLimit([&form] { form.CheckTimeLimit(std::chrono::steady_clock::now()); });
+    OnPageWakeUp([&form] { form.CheckTimeLimit(std::chrono::steady_clock::now()); });
     OnPageWakeUp(MirrorWindowTexts);
 }

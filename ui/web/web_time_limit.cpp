@@ -30,10 +30,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ddt_page_wake_up() {
     }
 }
 
-void WatchTimeLimit(std::function<void()> check) {
-    OnPageWakeUp(std::move(check));
-}
-
 void OnPageWakeUp(std::function<void()> wakeUp) {
     if (WakeUps().empty()) {
         StartPageWakeUps(250);
