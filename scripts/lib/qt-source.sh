@@ -64,6 +64,16 @@ build_qt_with_gtest() {
         log "$what Qt: cached in $QT_PREFIX"
         return
     fi
+    # Two builds of the same tree at once would write the same prefix: the second waits for the
+    # first and then finds its result.
+    mkdir -p "$CACHE_DIR"
+    exec 9>"$QT_PREFIX.lock"
+    flock 9
+    if [ -f "$QT_PREFIX/.complete" ]; then
+        exec 9>&-
+        log "$what Qt: cached in $QT_PREFIX"
+        return
+    fi
     source="$(qt_source_tree)"
     mkdir -p "$work"
     rm -rf "$QT_PREFIX"
@@ -91,4 +101,5 @@ build_qt_with_gtest() {
 
     touch "$QT_PREFIX/.complete"
     rm -rf "$work"
+    exec 9>&-
 }
