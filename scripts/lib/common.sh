@@ -1,10 +1,9 @@
-# Shared by scripts/run, scripts/test and scripts/bench: install what is missing, configure
-# and build.
+# Shared by the scripts: install what is missing, configure and build.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
-JOBS="$(nproc 2>/dev/null || echo 2)"
+BUILD_DIR="$ROOT/build"
+JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 # shellcheck source=packages.sh
 source "$ROOT/scripts/lib/packages.sh"
@@ -47,11 +46,11 @@ ensure_packages() {
         die "apt-get install ${missing[*]} failed"
 }
 
-# configure_and_build <build dir> [cmake options...]
+# configure_and_build PRESET [cmake --build options...]: configures and builds with the
+# presets of that name in CMakePresets.json, which name the build folder and every option.
 configure_and_build() {
-    local dir="$1"
+    local preset="$1"
     shift
-    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@" >/dev/null
-    cmake --build "$dir" --parallel "$JOBS"
+    (cd "$ROOT" && cmake --preset "$preset" >/dev/null &&
+        cmake --build --preset "$preset" --parallel "$JOBS" "$@")
 }

@@ -1,6 +1,11 @@
 # Shared by scripts/windows and scripts/web: the source of Debian's own qt6-base, the version of
-# the host's Qt tools, fetched once into the cache and kept there for every build made from it.
-# Needs CACHE_DIR, QT_SOURCE_VERSION, log and die.
+# the host's Qt tools, fetched once into the cache and kept there for every build made from it;
+# and the build of Qt's base module and GoogleTest from it. Needs log, die and JOBS (common.sh).
+
+# Where the cross-built Qts and their source are kept, and the CMake packages of the host's Qt,
+# whose tools (moc, rcc, uic) the cross-built Qts and the programs built with them use.
+CACHE_DIR="${XDG_CACHE_HOME:-$HOME/.cache}/decimal-division-test"
+HOST_QT_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
 
 # A deb-src entry for each deb entry of the machine's own apt sources, in a directory of our own:
 # apt-get reads it and keeps its lists there through -o options, so the machine's
@@ -21,10 +26,12 @@ write_source_entries() {
     done
 }
 
-# Prints the path of the unpacked, patched qt6-base source tree, fetching it first if the cache
-# has none. Two scripts running at once fetch it once: the second waits for the first.
+# qt_source_tree VERSION: prints the path of the unpacked, patched source tree of qt6-base
+# VERSION, fetching it into the cache first if the cache has none. Two scripts running at once
+# fetch it once: the second waits for the first.
 qt_source_tree() {
-    local top="$CACHE_DIR/qt6-base-source-${QT_SOURCE_VERSION%%+*}" apt="$CACHE_DIR/apt" tree
+    local version="$1"
+    local top="$CACHE_DIR/qt6-base-source-${version%%+*}" apt="$CACHE_DIR/apt" tree
     mkdir -p "$CACHE_DIR"
     exec 8>"$CACHE_DIR/qt6-base-source.lock"
     flock 8
@@ -40,10 +47,10 @@ qt_source_tree() {
         )
         # apt's download user could not reach a directory in root's home.
         [ "$(id -u)" -eq 0 ] && options+=(-o APT::Sandbox::User=root)
-        log "fetching the source of qt6-base $QT_SOURCE_VERSION"
+        log "fetching the source of qt6-base $version"
         apt-get "${options[@]}" -qq update >&2 || die "apt-get update of the private source list failed"
-        (cd "$top" && apt-get "${options[@]}" -qq source "qt6-base=$QT_SOURCE_VERSION" >/dev/null) ||
-            die "apt-get source qt6-base=$QT_SOURCE_VERSION failed"
+        (cd "$top" && apt-get "${options[@]}" -qq source "qt6-base=$version" >/dev/null) ||
+            die "apt-get source qt6-base=$version failed"
         rm -f "$top"/*.tar.* "$top"/*.dsc
         touch "$top/.complete"
     fi
@@ -53,37 +60,47 @@ qt_source_tree() {
     printf '%s\n' "$tree"
 }
 
-# build_qt_with_gtest WHAT WORK: builds Qt's base module from that source into QT_PREFIX with
-# TOOLCHAIN, QT_OPTIONS and QT_CONFIGURE_EXTRA (options left out of the cache key), then
-# GoogleTest from Debian's googletest source with GTEST_OPTIONS into the same prefix. Once: the
-# finished build is marked .complete, and an interrupted one goes on in WORK where it stopped.
-# Needs also JOBS, GTEST_VERSION and HOST_QT_CMAKE_DIR.
+# build_qt_with_gtest WHAT VERSION PREFIX TOOLCHAIN [QT_OPTION...] [-- GTEST_OPTION...]
+# Builds Qt's base module from the source of qt6-base VERSION into PREFIX with the CMake
+# TOOLCHAIN file and the QT_OPTIONs, then GoogleTest from Debian's googletest source with the
+# GTEST_OPTIONs into the same prefix; WHAT names the platform in the log. Once: the finished
+# build is marked .complete, and an interrupted one goes on where it stopped (in PREFIX.work).
 build_qt_with_gtest() {
-    local what="$1" work="$2" source
-    if [ -f "$QT_PREFIX/.complete" ]; then
-        log "$what Qt: cached in $QT_PREFIX"
+    local what="$1" version="$2" prefix="$3" toolchain="$4" source
+    shift 4
+    local qt_options=() gtest_options=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        qt_options+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift
+    gtest_options=("$@")
+    local work="$prefix.work"
+
+    if [ -f "$prefix/.complete" ]; then
+        log "$what Qt: cached in $prefix"
         return
     fi
     # Two builds of the same tree at once would write the same prefix: the second waits for the
     # first and then finds its result.
-    mkdir -p "$CACHE_DIR"
-    exec 9>"$QT_PREFIX.lock"
+    mkdir -p "$(dirname "$prefix")"
+    exec 9>"$prefix.lock"
     flock 9
-    if [ -f "$QT_PREFIX/.complete" ]; then
+    if [ -f "$prefix/.complete" ]; then
         exec 9>&-
-        log "$what Qt: cached in $QT_PREFIX"
+        log "$what Qt: cached in $prefix"
         return
     fi
-    source="$(qt_source_tree)"
+    source="$(qt_source_tree "$version")"
     mkdir -p "$work"
-    rm -rf "$QT_PREFIX"
+    rm -rf "$prefix"
 
-    log "building Qt's base module for $what into $QT_PREFIX (some minutes, once)"
+    log "building Qt's base module for $what into $prefix (some minutes, once)"
     if [ ! -f "$work/build/build.ninja" ]; then
-        cmake -S "$source" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
-            -DCMAKE_INSTALL_PREFIX="$QT_PREFIX" \
+        cmake -S "$source" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+            -DCMAKE_INSTALL_PREFIX="$prefix" \
             -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$HOST_QT_CMAKE_DIR" \
-            "${QT_CONFIGURE_EXTRA[@]}" "${QT_OPTIONS[@]}" >"$work/configure.log" 2>&1 ||
+            "${qt_options[@]}" >"$work/configure.log" 2>&1 ||
             die "configuring Qt failed; see $work/configure.log"
     fi
     cmake --build "$work/build" --parallel "$JOBS" >"$work/build.log" 2>&1 ||
@@ -91,15 +108,15 @@ build_qt_with_gtest() {
     cmake --install "$work/build" >"$work/install.log" 2>&1 ||
         die "installing Qt failed; see $work/install.log"
 
-    log "building GoogleTest $GTEST_VERSION for $what"
-    cmake -S /usr/src/googletest -B "$work/gtest" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$QT_PREFIX" -DBUILD_GMOCK=OFF \
-        "${GTEST_OPTIONS[@]}" >"$work/gtest.log" 2>&1 &&
+    log "building GoogleTest $(dpkg-query -W -f='${Version}' googletest) for $what"
+    cmake -S /usr/src/googletest -B "$work/gtest" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=OFF \
+        "${gtest_options[@]}" >"$work/gtest.log" 2>&1 &&
         cmake --build "$work/gtest" --parallel "$JOBS" >>"$work/gtest.log" 2>&1 &&
         cmake --install "$work/gtest" >>"$work/gtest.log" 2>&1 ||
         die "building GoogleTest failed; see $work/gtest.log"
 
-    touch "$QT_PREFIX/.complete"
+    touch "$prefix/.complete"
     rm -rf "$work"
     exec 9>&-
 }
