@@ -1,55 +1,63 @@
 # Debian packages the project needs, by purpose. One place, so that every script installs
-# the same set.
-BUILD_PACKAGES=(
-    g++ cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n qt6-wayland
-    fonts-liberation2 fonts-dejavu-core
-    # The build configures the tests beside the program: GoogleTest and fontconfig's headers.
-    googletest libgtest-dev libfontconfig-dev
+# the same set; each package is named once, in the first list that needs it.
+
+# CMake, Ninja and the host's Qt with its tools and translations; the cross-builds use the same
+# Qt as the host tools of theirs. GoogleTest's source (googletest) is cross-built with their Qt.
+HOST_QT_PACKAGES=(
+    cmake ninja-build python3
+    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n googletest
 )
+# The faces the window is laid out for, on Linux and standing in for the Windows ones under Wine.
+FONT_PACKAGES=(fonts-liberation2 fonts-dejavu-core)
+# Unpacking and building Debian source packages: qt6-base for the cross-builds, ours for the
+# package test; file, and localedef for the Russian locale that Wine and Orca run in.
+SOURCE_PACKAGES=(dpkg-dev perl file locales)
+# A private X display, driven and read by the tests.
+DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils)
+
+BUILD_PACKAGES=(
+    "${HOST_QT_PACKAGES[@]}" "${FONT_PACKAGES[@]}"
+    g++ pkg-config qt6-qpa-plugins qt6-wayland
+    # The build configures the tests beside the program: GoogleTest and fontconfig's headers.
+    libgtest-dev libfontconfig-dev
+)
+# scripts/test builds the whole tree (the benchmarks too): Google Benchmark, Xlib and XDamage
+# for the start-up probe and its floors.
 TEST_PACKAGES=(
-    "${BUILD_PACKAGES[@]}"
-    googletest libgtest-dev libbenchmark-dev libx11-dev libxdamage-dev libfontconfig-dev clang-format
-    xvfb xauth xdotool x11-utils openbox weston
-    dbus dbus-x11 dbus-bin at-spi2-core python3 python3-pyatspi python3-gi gir1.2-atspi-2.0
-    desktop-file-utils appstream lintian dpkg-dev file binutils
+    "${BUILD_PACKAGES[@]}" "${SOURCE_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}"
+    libbenchmark-dev libx11-dev libxdamage-dev clang-format
+    openbox weston
+    dbus dbus-x11 dbus-bin at-spi2-core python3-pyatspi python3-gi gir1.2-atspi-2.0
+    desktop-file-utils appstream lintian binutils
     # Orca reads the window aloud in the screen-reader test: through speech-dispatcher and
     # espeak-ng, beside the window manager above, in a Russian locale built with localedef.
-    orca speech-dispatcher espeak-ng locales util-linux
+    orca speech-dispatcher espeak-ng util-linux
 )
-# scripts/bench builds the whole tree (the tests too), so it needs what the tests need; then
-# Google Benchmark, Xlib and XDamage for the probe and the floors, Xvfb, the session and
-# AT-SPI buses for the accessibility conditions, and valgrind, whose callgrind counts the
-# instructions to the first paint.
+# scripts/bench builds what the tests build; then the session and AT-SPI buses for the
+# accessibility conditions, and valgrind, whose callgrind counts the instructions to the first
+# paint.
 BENCH_PACKAGES=(
     "${TEST_PACKAGES[@]}"
-    libbenchmark-dev libx11-dev libxdamage-dev xvfb x11-utils
-    dbus dbus-daemon dbus-bin at-spi2-core valgrind
+    dbus-daemon valgrind
 )
-# scripts/windows: the mingw-w64 cross toolchain in its posix threading flavour; Debian's own
-# Qt tools and their CMake packages, which cross-building Qt uses as host tools; dpkg-dev and
-# perl to unpack and build the qt6-base source; the GoogleTest source; Wine with its fonts and
-# the Linux fonts that stand in for the Windows ones, Xvfb and X tools to run and drive the
-# windows; NSIS for the installer, zip for the archive, and Qt's translations.
+# scripts/windows: the mingw-w64 cross toolchain in its posix threading flavour; Wine with its
+# fonts, X tools to run and drive the windows; NSIS for the installer, zip for the archive,
+# wixl for the MSI and pefile to read the resources.
 WINDOWS_PACKAGES=(
-    cmake ninja-build perl dpkg-dev python3 file locales
-    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+    "${HOST_QT_PACKAGES[@]}" "${FONT_PACKAGES[@]}" "${SOURCE_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}"
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    mingw-w64-x86-64-dev googletest
-    wine wine64 fonts-wine fonts-liberation2 fonts-dejavu-core
-    xvfb xauth xdotool x11-utils xclip imagemagick
+    mingw-w64-x86-64-dev
+    wine wine64 fonts-wine
+    xclip imagemagick
     nsis zip unzip
     wixl msitools python3-pefile bsdextrautils
 )
-# scripts/web: Debian's Emscripten (with its LLVM and binaryen), Debian's Qt tools and CMake
-# packages as the host tools of the WebAssembly Qt, dpkg-dev and perl to unpack the qt6-base
-# source, the GoogleTest source, the Liberation faces that the page carries and fonttools to
-# subset them, and the Chromium that runs the page. Node and npm come from outside Debian's
-# packages.
+# scripts/web: Debian's Emscripten (with its LLVM and binaryen), fonttools to subset the
+# Liberation faces that the page carries, gzip for the site's compressed copies, and the
+# Chromium that runs the page. Node and npm come from outside Debian's packages.
 WEB_PACKAGES=(
-    cmake ninja-build perl dpkg-dev python3 gzip
-    qt6-base-dev qt6-base-dev-tools googletest
+    "${HOST_QT_PACKAGES[@]}" "${FONT_PACKAGES[@]}" "${SOURCE_PACKAGES[@]}"
     emscripten binaryen
-    fonts-liberation2 fonttools
+    fonttools gzip
     chromium
 )
