@@ -29,19 +29,17 @@ void GradeTest(TestRun& run, std::string_view decimalSeparator,
     sheet.timeLimitRunning = false;
     run.deadline.reset();
 
+    // The specified steps 2 to 5 (quotients, answers shown, verdicts shown, entries judged) in
+    // one pass over the rows: nothing is drawn before the message box opens, so the pupil sees
+    // what four passes would show. StrToFloat reads every text that generation writes
+    // (problem_space_test), so no pass stops half-way.
     for (ProblemRow& row : sheet.rows) {
         const long double dividend = StrToFloat(row.dividend, decimalSeparator);
         const long double divisor = StrToFloat(row.divisor, decimalSeparator);
         row.answer = FloatToStr(dividend / divisor, decimalSeparator);
-    }
-    for (ProblemRow& row : sheet.rows) {
         row.answerVisible = true;
-    }
-    for (ProblemRow& row : sheet.rows) {
         row.verdictVisible = true;
-    }
-    // Text against text: no trimming and no reading of the entry as a number.
-    for (ProblemRow& row : sheet.rows) {
+        // Text against text: no trimming and no reading of the entry as a number.
         if (row.entry == row.answer) {
             ++run.CorrectCount;
             row.verdict = RightVerdictText;

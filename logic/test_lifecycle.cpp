@@ -20,3 +20,7 @@ void StartTest(TestRun& run, SteadyTime now) {
     sheet.timeLimitRunning = true;
     run.deadline = now + TimeLimit;
 }
+
+bool TimeLimitReached(const TestRun& run, SteadyTime now) {
+    return run.sheet.timeLimitRunning && run.deadline && now >= *run.deadline;
+}

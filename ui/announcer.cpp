@@ -1,6 +1,7 @@
 #include "announcer.h"
 
-#include <QAccessible>
+#include "accessible_factory.h"
+
 #include <QAccessibleWidget>
 
 namespace {
@@ -11,22 +12,11 @@ public:
         : QAccessibleWidget(widget, QAccessible::Notification) {}
 };
 
-QAccessibleInterface* Factory(const QString& className, QObject* object) {
-    if (className == QLatin1String("Announcer") && object != nullptr && object->isWidgetType()) {
-        return new AccessibleAnnouncer(static_cast<QWidget*>(object));
-    }
-    return nullptr;
-}
-
 } // namespace
 
 Announcer::Announcer(QWidget* parent)
     : QWidget(parent) {
-    static const bool installed = [] {
-        QAccessible::installFactory(Factory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    InstallAccessibleInterface<Announcer, AccessibleAnnouncer>();
     // No size: nothing to draw, nothing for the pointer, and nothing to find on the screen (a
     // reader's review of the screen leaves out what has no size).
     setGeometry(0, 0, 0, 0);

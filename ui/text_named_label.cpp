@@ -1,6 +1,7 @@
 #include "text_named_label.h"
 
-#include <QAccessible>
+#include "accessible_factory.h"
+
 #include <QAccessibleWidget>
 
 namespace {
@@ -19,23 +20,10 @@ public:
     }
 };
 
-// Asked for each class from the most derived up, so it serves the subclasses too.
-QAccessibleInterface* Factory(const QString& className, QObject* object) {
-    if (className == QLatin1String("TextNamedLabel") && object != nullptr &&
-        object->isWidgetType()) {
-        return new AccessibleTextNamedLabel(static_cast<QWidget*>(object));
-    }
-    return nullptr;
-}
-
 } // namespace
 
 TextNamedLabel::TextNamedLabel(QWidget* parent)
     : QLabel(parent) {
-    static const bool installed = [] {
-        QAccessible::installFactory(Factory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    InstallAccessibleInterface<TextNamedLabel, AccessibleTextNamedLabel>();
     setTextFormat(Qt::PlainText);
 }

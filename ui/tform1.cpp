@@ -263,7 +263,7 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::CheckTimeLimit(SteadyTime now) {
-    if (Timer1->isActive() && run_.deadline && now >= *run_.deadline) {
+    if (TimeLimitReached(run_, now)) {
         Timer1Timer();
     }
 }

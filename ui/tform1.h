@@ -90,7 +90,7 @@ public slots:
     void Button1Click();
     void Button2Click();
     void Timer1Timer();
-    // Grades if the time limit runs and its deadline has passed at `now`; for platforms whose
+    // Grades if the time limit has run out at `now` (TimeLimitReached); for platforms whose
     // timers may come late.
     void CheckTimeLimit(SteadyTime now);
 

@@ -129,4 +129,45 @@ TEST_F(LifecycleTest, EmptyEntriesAtTheTimeLimitAreAllWrong) {
     EXPECT_EQ(run.sheet.gradeLabel, "Оценка  : 2");
 }
 
+// Checked at points around the deadline: before the start, while the test runs, and after
+// grading, which ends the time limit whatever the clock says.
+struct DeadlineCase {
+    const char* name;
+    int actions; // as in StateCase
+    std::chrono::nanoseconds sinceStart;
+    bool reached;
+};
+
+std::ostream& operator<<(std::ostream& out, const DeadlineCase& c) {
+    return out << c.name;
+}
+
+const DeadlineCase DeadlineCases[] = {
+    {"NotStartedLongAfter", 0, 1h, false},
+    {"RunningAtTheStart", 1, 0ns, false},
+    {"RunningANanosecondBefore", 1, 600'000ms - 1ns, false},
+    {"RunningAtTheDeadline", 1, 600'000ms, true},
+    {"RunningANanosecondAfter", 1, 600'000ms + 1ns, true},
+    {"RunningAnHourAfter", 1, 600'000ms + 1h, true},
+    {"GradedBefore", 2, 1min, false},
+    {"GradedAtTheDeadline", 2, 600'000ms, false},
+    {"GradedAfter", 2, 1h, false},
+};
+
+class DeadlineTest : public LifecycleTest, public testing::WithParamInterface<DeadlineCase> {};
+
+TEST_P(DeadlineTest, TheTimeLimitIsReachedAtTheDeadlineOfARunningTest) {
+    const DeadlineCase& c = GetParam();
+    if (c.actions >= 1) {
+        StartTest(run, StartedAt);
+    }
+    if (c.actions >= 2) {
+        Grade();
+    }
+    EXPECT_EQ(TimeLimitReached(run, StartedAt + c.sinceStart), c.reached);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lifecycle, DeadlineTest, testing::ValuesIn(DeadlineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
