@@ -21,7 +21,8 @@ add_custom_command(
     OUTPUT ${DDT_WINDOWS_ICON}
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/packaging/icons/make-ico.py
             ${DDT_WINDOWS_ICON} ${icon_pictures}
-    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/icons/make-ico.py ${icon_pictures}
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/icons/make-ico.py
+            ${PROJECT_SOURCE_DIR}/packaging/icons/png_file.py ${icon_pictures}
     COMMENT "Packing the Windows icon"
     VERBATIM)
 

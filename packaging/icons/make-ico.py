@@ -12,56 +12,10 @@ as they are, as PNG entries (Windows Vista and later). Only the standard library
 
 import struct
 import sys
-import zlib
 
-
-def read_png(data):
-    """Returns (width, height, bit depth, colour type, palette, alpha, rows of raw bytes)."""
-    if not data.startswith(b"\x89PNG\r\n\x1a\n"):
-        raise ValueError("not a PNG file")
-    pos, idat, palette, alpha, header = 8, b"", [], b"", None
-    while pos < len(data):
-        (length,) = struct.unpack(">I", data[pos : pos + 4])
-        kind = data[pos + 4 : pos + 8]
-        body = data[pos + 8 : pos + 8 + length]
-        pos += 12 + length
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"PLTE":
-            palette = [tuple(body[i : i + 3]) for i in range(0, len(body), 3)]
-        elif kind == b"tRNS":
-            alpha = body
-        elif kind == b"IDAT":
-            idat += body
-    width, height, depth, colour_type, _, _, interlace = header
-    if interlace:
-        raise ValueError("interlaced PNG files are not read")
-    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour_type]
-    bits_per_pixel = depth * channels
-    stride = (width * bits_per_pixel + 7) // 8
-    step = max(1, bits_per_pixel // 8)
-    raw = zlib.decompress(idat)
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        start = y * (stride + 1)
-        kind, row = raw[start], bytearray(raw[start + 1 : start + 1 + stride])
-        for i in range(stride):
-            a = row[i - step] if i >= step else 0
-            b = previous[i]
-            c = previous[i - step] if i >= step else 0
-            if kind == 1:
-                row[i] = (row[i] + a) & 0xFF
-            elif kind == 2:
-                row[i] = (row[i] + b) & 0xFF
-            elif kind == 3:
-                row[i] = (row[i] + (a + b) // 2) & 0xFF
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
-        rows.append(bytes(row))
-        previous = row
-    return width, height, depth, colour_type, palette, alpha, rows
+# No byte code beside the sources, which the build reads in place.
+sys.dont_write_bytecode = True
+from png_file import read_png  # noqa: E402
 
 
 def sixteen_colour_entry(png_data):

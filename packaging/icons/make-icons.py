@@ -25,6 +25,10 @@ import sys
 import zlib
 from pathlib import Path
 
+# No byte code beside the sources, which the build reads in place.
+sys.dont_write_bytecode = True
+import png_file  # noqa: E402
+
 ROOT = Path(__file__).resolve().parents[2]
 NAME = "decimal-division-test"
 LARGE_SIZES = (16, 24, 48, 64, 128, 256)
@@ -323,14 +327,10 @@ def outputs():
 def png_content(data):
     """The chunks that decide what a PNG shows, with the pixel data decompressed, so that two
     builds of zlib that compress differently still compare equal."""
-    if not data.startswith(b"\x89PNG\r\n\x1a\n"):
+    if not data.startswith(png_file.SIGNATURE):
         return None
-    content, pos, idat = [], 8, b""
-    while pos < len(data):
-        (length,) = struct.unpack(">I", data[pos : pos + 4])
-        kind = data[pos + 4 : pos + 8]
-        body = data[pos + 8 : pos + 8 + length]
-        pos += 12 + length
+    content, idat = [], b""
+    for kind, body in png_file.chunks(data):
         if kind == b"IDAT":
             idat += body
         elif kind in (b"IHDR", b"PLTE", b"tRNS"):
