@@ -1,6 +1,7 @@
 # Qt's configure options that the Windows and the web builds share: Qt's base module alone,
-# without its examples, tests or cross-built tools, and without the modules and image formats
-# the program never uses. Each build adds its own (scripts/windows, scripts/web).
+# without its examples, tests or cross-built tools, and without the modules, image formats and
+# Markdown and ODF texts the program never uses. Each build adds its own (scripts/windows,
+# scripts/web).
 QT_SHARED_OPTIONS=(
     -DQT_BUILD_EXAMPLES=OFF
     -DQT_BUILD_TESTS=OFF
