@@ -44,6 +44,10 @@ GRADE_LABEL = "Оценка  : "
 PROBLEM = re.compile(r"^(\d+)\. (\S+) : (\S+) =$")
 FOCUSED_ENTRY = re.compile(r"^(\d+\. \S+ : \S+ =) " + ROLE_TEXT + "$")
 TIME_LEFT = re.compile(r"^Осталось: \d+:\d\d$")
+# Orca names a role as at-spi2-core does, in Russian: the push button is "push button",
+# «нажимаемая кнопка», in at-spi2-core 2.46 (Debian 12) and "button", «кнопка», in 2.56
+# (Debian 13).
+BUTTON_WORDS = {"push button": "нажимаемая кнопка", "button": "кнопка"}
 # The key echo: what Orca calls the keys the pupil types.
 KEY_NAMES = {",": "запятая"}
 # Rows 1 to 8 right, row 9 wrong, row 10 left empty: the mark is 3.
@@ -52,6 +56,21 @@ PLAN = "RRRRRRRRWE"
 
 class Failure(Exception):
     """Orca did not say what a pupil must hear."""
+
+
+def button_word():
+    """What Orca calls a push button here, from the name at-spi2-core gives the role."""
+    import gi
+
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi
+
+    name = Atspi.role_get_name(Atspi.Role.PUSH_BUTTON)
+    if name not in BUTTON_WORDS:
+        raise Failure(f"at-spi2-core names the push button role {name!r}: the test knows what "
+                      f"Orca calls it only for {sorted(BUTTON_WORDS)}")
+    return BUTTON_WORDS[name]
+
 
 
 def plain(text):
@@ -140,7 +159,7 @@ class OrcaPupilRun:
     def graded_by_the_pupil(self):
         app = self.launch(self.program)
         said = self.step("launch", None,
-                         lambda said: WINDOW in said and "Начать нажимаемая кнопка" in said,
+                         lambda said: WINDOW in said and f"Начать {BUTTON}" in said,
                          timeout=20.0)
         self.check_running(app)
 
@@ -173,9 +192,9 @@ class OrcaPupilRun:
             expect_in(lines, expected, f"flat review of row {row}")
 
         said = self.step("Tab to «Готово!»", self.key("Tab"),
-                         lambda said: "Готово! нажимаемая кнопка" in said)
+                         lambda said: f"Готово! {BUTTON}" in said)
         said = self.step("Enter on «Готово!»", self.key("Return"),
-                         lambda said: "OK нажимаемая кнопка" in said)
+                         lambda said: f"OK {BUTTON}" in said)
         expect_in(said, f"тревога Ваша оценка {mark}", "the mark's box")
 
         # The focus lands on the mark, which Orca reads.
@@ -238,7 +257,7 @@ class OrcaPupilRun:
                             app.process.stdin.flush())
 
         self.step("launch on the scripted clock", None,
-                  lambda said: "Начать нажимаемая кнопка" in said, timeout=20.0)
+                  lambda said: f"Начать {BUTTON}" in said, timeout=20.0)
         self.step("Enter on «Начать»", self.key("Return"),
                   lambda said: any(FOCUSED_ENTRY.match(s) for s in said))
         said = self.quiet("the first seconds")
@@ -264,7 +283,7 @@ class OrcaPupilRun:
         self.say(f"the time left reads {lines[-1]!r}")
 
         said = self.step("the time limit", left(2),
-                         lambda said: "OK нажимаемая кнопка" in said)
+                         lambda said: f"OK {BUTTON}" in said)
         expect_in(said, "тревога Ваша оценка 2", "the time limit's box")
         self.step("Enter on OK", self.key("Return"),
                   lambda said: f"{GRADE_LABEL}2 метка" in said)
@@ -287,8 +306,10 @@ def main(argv):
         print(__doc__.strip().split("\n\n")[2].strip(), file=sys.stderr)
         return 2
     in_own_pid_namespace(argv)
+    global BUTTON
     run = OrcaPupilRun(os.path.abspath(argv[1]), os.path.abspath(argv[2]))
     try:
+        BUTTON = button_word()
         run.run()
     except (Failure, SessionError) as failure:
         print(f"FAIL: {failure}", flush=True)
