@@ -42,14 +42,27 @@ ENTRY_NAME = "поле ответа"
 ROLE_TEXT = "текст"
 GRADE_LABEL = "Оценка  : "
 PROBLEM = re.compile(r"^(\d+)\. (\S+) : (\S+) =$")
-FOCUSED_ENTRY = re.compile(r"^(\d+\. \S+ : \S+ =) " + ROLE_TEXT + "$")
+# An entry taking the focus: its label (the problem), then its role; Orca 48 (Debian 13) says
+# the entry's name between them, Orca 43 (Debian 12) does not.
+FOCUSED_ENTRY_BEFORE_48 = re.compile(r"^(\d+\. \S+ : \S+ =) " + ROLE_TEXT + "$")
+FOCUSED_ENTRY_FROM_48 = re.compile(r"^(\d+\. \S+ : \S+ =) " + ENTRY_NAME + " " + ROLE_TEXT + "$")
+FOCUSED_ENTRY = None
 TIME_LEFT = re.compile(r"^Осталось: \d+:\d\d$")
 # Orca names a role as at-spi2-core does, in Russian: the push button is "push button",
 # «нажимаемая кнопка», in at-spi2-core 2.46 (Debian 12) and "button", «кнопка», in 2.56
 # (Debian 13).
 BUTTON_WORDS = {"push button": "нажимаемая кнопка", "button": "кнопка"}
-# The key echo: what Orca calls the keys the pupil types.
-KEY_NAMES = {",": "запятая"}
+# The key echo: what Orca calls the keys the pupil types. Orca 43 names the comma itself; Orca
+# 48 hands speech-dispatcher the character.
+KEY_NAMES_BEFORE_48 = {",": "запятая"}
+KEY_NAMES = None
+# A label taking the focus: Orca 43 says its role after its text, Orca 48 its text alone.
+FOCUSED_LABEL_BEFORE_48 = "{} метка"
+FOCUSED_LABEL = None
+# A notification: Orca 43 says its role and text as one utterance, Orca 48 as two.
+NOTIFICATION_BEFORE_48 = lambda text: [f"уведомление {text}"]  # noqa: E731
+NOTIFICATION_FROM_48 = lambda text: ["уведомление", text]  # noqa: E731
+NOTIFICATION = None
 # Rows 1 to 8 right, row 9 wrong, row 10 left empty: the mark is 3.
 PLAN = "RRRRRRRRWE"
 
@@ -71,6 +84,15 @@ def button_word():
                       f"Orca calls it only for {sorted(BUTTON_WORDS)}")
     return BUTTON_WORDS[name]
 
+
+
+def orca_major_version():
+    result = subprocess.run(["orca", "--version"], capture_output=True, text=True, timeout=60,
+                            stdin=subprocess.DEVNULL)
+    found = re.search(r"\b(\d+)\.\d+", result.stdout)
+    if not found:
+        raise Failure(f"orca --version names no version: {result.stdout!r} {result.stderr!r}")
+    return int(found.group(1))
 
 
 def plain(text):
@@ -199,7 +221,7 @@ class OrcaPupilRun:
 
         # The focus lands on the mark, which Orca reads.
         said = self.step("Enter on OK", self.key("Return"),
-                         lambda said: f"{GRADE_LABEL}{mark} метка" in said)
+                         lambda said: FOCUSED_LABEL.format(f"{GRADE_LABEL}{mark}") in said)
 
         # Every verdict and every correct quotient is read, and the grade label.
         grade = f"{GRADE_LABEL}{mark}"
@@ -269,7 +291,7 @@ class OrcaPupilRun:
                                               (62, "1:00", "Осталось 1 минута")):
             said = self.step(f"{seconds} s left, then the clock runs",
                              left(seconds), lambda said: bool(said), timeout=6.0)
-            if said != [f"уведомление {announcement}"]:
+            if said != NOTIFICATION(announcement):
                 raise Failure(f"expected Orca to say «уведомление {announcement}» as the time "
                               f"left passes {shown}, it said {said}")
             said = self.quiet(f"the seconds after «{announcement}»")
@@ -286,7 +308,7 @@ class OrcaPupilRun:
                          lambda said: f"OK {BUTTON}" in said)
         expect_in(said, "тревога Ваша оценка 2", "the time limit's box")
         self.step("Enter on OK", self.key("Return"),
-                  lambda said: f"{GRADE_LABEL}2 метка" in said)
+                  lambda said: FOCUSED_LABEL.format(f"{GRADE_LABEL}2") in said)
         app.process.terminate()
 
     def check_running(self, app):
@@ -306,10 +328,15 @@ def main(argv):
         print(__doc__.strip().split("\n\n")[2].strip(), file=sys.stderr)
         return 2
     in_own_pid_namespace(argv)
-    global BUTTON
+    global BUTTON, FOCUSED_ENTRY, KEY_NAMES, FOCUSED_LABEL, NOTIFICATION
     run = OrcaPupilRun(os.path.abspath(argv[1]), os.path.abspath(argv[2]))
     try:
         BUTTON = button_word()
+        from_48 = orca_major_version() >= 48
+        FOCUSED_ENTRY = FOCUSED_ENTRY_FROM_48 if from_48 else FOCUSED_ENTRY_BEFORE_48
+        KEY_NAMES = {} if from_48 else KEY_NAMES_BEFORE_48
+        FOCUSED_LABEL = "{}" if from_48 else FOCUSED_LABEL_BEFORE_48
+        NOTIFICATION = NOTIFICATION_FROM_48 if from_48 else NOTIFICATION_BEFORE_48
         run.run()
     except (Failure, SessionError) as failure:
         print(f"FAIL: {failure}", flush=True)
