@@ -42,33 +42,42 @@ ENTRY_NAME = "поле ответа"
 ROLE_TEXT = "текст"
 GRADE_LABEL = "Оценка  : "
 PROBLEM = re.compile(r"^(\d+)\. (\S+) : (\S+) =$")
-# An entry taking the focus: its label (the problem), then its role; Orca 48 (Debian 13) says
-# the entry's name between them, Orca 43 (Debian 12) does not.
-FOCUSED_ENTRY_BEFORE_48 = re.compile(r"^(\d+\. \S+ : \S+ =) " + ROLE_TEXT + "$")
-FOCUSED_ENTRY_FROM_48 = re.compile(r"^(\d+\. \S+ : \S+ =) " + ENTRY_NAME + " " + ROLE_TEXT + "$")
-FOCUSED_ENTRY = None
 TIME_LEFT = re.compile(r"^Осталось: \d+:\d\d$")
 # Orca names a role as at-spi2-core does, in Russian: the push button is "push button",
 # «нажимаемая кнопка», in at-spi2-core 2.46 (Debian 12) and "button", «кнопка», in 2.56
 # (Debian 13).
 BUTTON_WORDS = {"push button": "нажимаемая кнопка", "button": "кнопка"}
-# The key echo: what Orca calls the keys the pupil types. Orca 43 names the comma itself; Orca
-# 48 hands speech-dispatcher the character.
-KEY_NAMES_BEFORE_48 = {",": "запятая"}
-KEY_NAMES = None
-# A label taking the focus: Orca 43 says its role after its text, Orca 48 its text alone.
-FOCUSED_LABEL_BEFORE_48 = "{} метка"
-FOCUSED_LABEL = None
-# A notification: Orca 43 says its role and text as one utterance, Orca 48 as two.
-NOTIFICATION_BEFORE_48 = lambda text: [f"уведомление {text}"]  # noqa: E731
-NOTIFICATION_FROM_48 = lambda text: ["уведомление", text]  # noqa: E731
-NOTIFICATION = None
 # Rows 1 to 8 right, row 9 wrong, row 10 left empty: the mark is 3.
 PLAN = "RRRRRRRRWE"
 
 
 class Failure(Exception):
     """Orca did not say what a pupil must hear."""
+
+
+class Wording:
+    """What Orca says differently in Orca 43 (Debian 12) and Orca 48 (Debian 13), each exact."""
+
+    def __init__(self, orca_major_version, button):
+        from_48 = orca_major_version >= 48
+        self.button = button
+        # An entry taking the focus: its label (the problem), then its role; Orca 48 says the
+        # entry's name between them.
+        self.focused_entry = re.compile(r"^(\d+\. \S+ : \S+ =) " +
+                                        (ENTRY_NAME + " " if from_48 else "") + ROLE_TEXT + "$")
+        # The key echo: what Orca calls the keys the pupil types. Orca 43 names the comma
+        # itself; Orca 48 hands speech-dispatcher the character.
+        self.key_names = {} if from_48 else {",": "запятая"}
+        # A label taking the focus: Orca 43 says its role after its text.
+        self.focused_label = "{}" if from_48 else "{} метка"
+        self.from_48 = from_48
+
+    def notification(self, text):
+        """A notification: Orca 43 says its role and text as one utterance, Orca 48 as two."""
+        return ["уведомление", text] if self.from_48 else [f"уведомление {text}"]
+
+
+SAY = None  # the Wording of the Orca here, from main
 
 
 def button_word():
@@ -83,7 +92,6 @@ def button_word():
         raise Failure(f"at-spi2-core names the push button role {name!r}: the test knows what "
                       f"Orca calls it only for {sorted(BUTTON_WORDS)}")
     return BUTTON_WORDS[name]
-
 
 
 def orca_major_version():
@@ -181,13 +189,13 @@ class OrcaPupilRun:
     def graded_by_the_pupil(self):
         app = self.launch(self.program)
         said = self.step("launch", None,
-                         lambda said: WINDOW in said and f"Начать {BUTTON}" in said,
+                         lambda said: WINDOW in said and f"Начать {SAY.button}" in said,
                          timeout=20.0)
         self.check_running(app)
 
         problems = {}
         said = self.step("Enter on «Начать»", self.key("Return"),
-                         lambda said: any(FOCUSED_ENTRY.match(s) for s in said))
+                         lambda said: any(SAY.focused_entry.match(s) for s in said))
         expect_in(said, f"{WINDOW} панель", "Enter on «Начать»")
         self.take_problem(said, 1, problems)
 
@@ -196,7 +204,7 @@ class OrcaPupilRun:
             if row > 1:
                 # Point of the step: the first visit to every entry is read, not only «табуляция».
                 said = self.step(f"Tab to row {row}", self.key("Tab"),
-                                 lambda said: any(FOCUSED_ENTRY.match(s) for s in said))
+                                 lambda said: any(SAY.focused_entry.match(s) for s in said))
                 self.take_problem(said, row, problems)
             typed[row] = self.type_answer(row, problems[row], PLAN[row - 1])
 
@@ -214,14 +222,14 @@ class OrcaPupilRun:
             expect_in(lines, expected, f"flat review of row {row}")
 
         said = self.step("Tab to «Готово!»", self.key("Tab"),
-                         lambda said: f"Готово! {BUTTON}" in said)
+                         lambda said: f"Готово! {SAY.button}" in said)
         said = self.step("Enter on «Готово!»", self.key("Return"),
-                         lambda said: f"OK {BUTTON}" in said)
+                         lambda said: f"OK {SAY.button}" in said)
         expect_in(said, f"тревога Ваша оценка {mark}", "the mark's box")
 
         # The focus lands on the mark, which Orca reads.
         said = self.step("Enter on OK", self.key("Return"),
-                         lambda said: FOCUSED_LABEL.format(f"{GRADE_LABEL}{mark}") in said)
+                         lambda said: SAY.focused_label.format(f"{GRADE_LABEL}{mark}") in said)
 
         # Every verdict and every correct quotient is read, and the grade label.
         grade = f"{GRADE_LABEL}{mark}"
@@ -247,8 +255,8 @@ class OrcaPupilRun:
         app.process.terminate()
 
     def take_problem(self, said, row, problems):
-        focused = [s for s in said if FOCUSED_ENTRY.match(s)]
-        problem = PROBLEM.match(FOCUSED_ENTRY.match(focused[-1]).group(1))
+        focused = [s for s in said if SAY.focused_entry.match(s)]
+        problem = PROBLEM.match(SAY.focused_entry.match(focused[-1]).group(1))
         if len(focused) != 1 or int(problem.group(1)) != row:
             raise Failure(f"expected Orca to read the entry of row {row} once, it said {said}")
         problems[row] = (problem.group(2), problem.group(3))
@@ -260,7 +268,7 @@ class OrcaPupilRun:
                 "E": lambda: ""}[letter]()
         if not text:
             return text
-        echo = [KEY_NAMES.get(character, character) for character in text]
+        echo = [SAY.key_names.get(character, character) for character in text]
         self.step(f"typing {text!r} in row {row}",
                   lambda: self.session.type_text(text),
                   lambda said: said[-len(echo):] == echo or len(said) > len(echo),
@@ -279,9 +287,9 @@ class OrcaPupilRun:
                             app.process.stdin.flush())
 
         self.step("launch on the scripted clock", None,
-                  lambda said: f"Начать {BUTTON}" in said, timeout=20.0)
+                  lambda said: f"Начать {SAY.button}" in said, timeout=20.0)
         self.step("Enter on «Начать»", self.key("Return"),
-                  lambda said: any(FOCUSED_ENTRY.match(s) for s in said))
+                  lambda said: any(SAY.focused_entry.match(s) for s in said))
         said = self.quiet("the first seconds")
         if said:
             raise Failure(f"expected Orca to say nothing as the seconds pass, it said {said}")
@@ -291,7 +299,7 @@ class OrcaPupilRun:
                                               (62, "1:00", "Осталось 1 минута")):
             said = self.step(f"{seconds} s left, then the clock runs",
                              left(seconds), lambda said: bool(said), timeout=6.0)
-            if said != NOTIFICATION(announcement):
+            if said != SAY.notification(announcement):
                 raise Failure(f"expected Orca to say «уведомление {announcement}» as the time "
                               f"left passes {shown}, it said {said}")
             said = self.quiet(f"the seconds after «{announcement}»")
@@ -305,10 +313,10 @@ class OrcaPupilRun:
         self.say(f"the time left reads {lines[-1]!r}")
 
         said = self.step("the time limit", left(2),
-                         lambda said: f"OK {BUTTON}" in said)
+                         lambda said: f"OK {SAY.button}" in said)
         expect_in(said, "тревога Ваша оценка 2", "the time limit's box")
         self.step("Enter on OK", self.key("Return"),
-                  lambda said: FOCUSED_LABEL.format(f"{GRADE_LABEL}2") in said)
+                  lambda said: SAY.focused_label.format(f"{GRADE_LABEL}2") in said)
         app.process.terminate()
 
     def check_running(self, app):
@@ -328,15 +336,10 @@ def main(argv):
         print(__doc__.strip().split("\n\n")[2].strip(), file=sys.stderr)
         return 2
     in_own_pid_namespace(argv)
-    global BUTTON, FOCUSED_ENTRY, KEY_NAMES, FOCUSED_LABEL, NOTIFICATION
+    global SAY
     run = OrcaPupilRun(os.path.abspath(argv[1]), os.path.abspath(argv[2]))
     try:
-        BUTTON = button_word()
-        from_48 = orca_major_version() >= 48
-        FOCUSED_ENTRY = FOCUSED_ENTRY_FROM_48 if from_48 else FOCUSED_ENTRY_BEFORE_48
-        KEY_NAMES = {} if from_48 else KEY_NAMES_BEFORE_48
-        FOCUSED_LABEL = "{}" if from_48 else FOCUSED_LABEL_BEFORE_48
-        NOTIFICATION = NOTIFICATION_FROM_48 if from_48 else NOTIFICATION_BEFORE_48
+        SAY = Wording(orca_major_version(), button_word())
         run.run()
     except (Failure, SessionError) as failure:
         print(f"FAIL: {failure}", flush=True)
