@@ -1,5 +1,7 @@
 #include "number_text.h"
 
+#include "scaled_decimal.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -103,14 +105,16 @@ struct DecimalText {
     bool negative = false;
     char special = 0;
     std::uint64_t mantissa = 0; // the significant digits, without leading or trailing zeros
-    int exponent = 0;
+    std::int64_t exponent = 0;
 };
 
 // Up to 19 digits make an integer below 2^64, which the 64-bit significand of the x87 extended
 // format holds exactly; so do the powers of ten up to 10^27 (5^27 < 2^64).
 constexpr int MaxMantissaDigits = 19;
 constexpr int MaxExactPowerOfTen = 27;
-constexpr int MaxExponent = 100000;
+// Far beyond the range of long double either way, and far from overflowing when the digits'
+// shift, which a text's length bounds, is added.
+constexpr std::int64_t MaxExponent = 100'000'000'000'000'000;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -131,15 +135,15 @@ DecimalText ReadDecimal(std::string_view text, std::string_view separator) {
         return d;
     }
 
-    int digitsSeen = 0;
-    int kept = 0;         // digits in the mantissa, counting held-back zeros
-    int pendingZeros = 0; // zeros after the last nonzero digit, not yet in the mantissa
+    bool digitSeen = false;
+    std::int64_t kept = 0;         // digits in the mantissa, counting held-back zeros
+    std::int64_t pendingZeros = 0; // zeros after the last nonzero digit, not yet in the mantissa
     bool inFraction = false;
     auto readDigits = [&] {
         while (!rest.empty() && IsDigit(rest.front())) {
             const int digit = rest.front() - '0';
             rest.remove_prefix(1);
-            ++digitsSeen;
+            digitSeen = true;
             if (inFraction) {
                 --d.exponent;
             }
@@ -168,7 +172,7 @@ DecimalText ReadDecimal(std::string_view text, std::string_view separator) {
         inFraction = true;
         readDigits();
     }
-    if (digitsSeen == 0) {
+    if (!digitSeen) {
         ThrowNotANumber(text, "floating point");
     }
     d.exponent += pendingZeros;
@@ -183,9 +187,9 @@ DecimalText ReadDecimal(std::string_view text, std::string_view separator) {
         if (rest.empty() || !IsDigit(rest.front())) {
             ThrowNotANumber(text, "floating point");
         }
-        // Any number of digits: past MaxExponent, far beyond the range of long double either
-        // way, the power stays there, so that a huge exponent still reads as infinity or zero.
-        int power = 0;
+        // Any number of digits: past MaxExponent the power stays there, so that a huge exponent
+        // still reads as infinity or zero.
+        std::int64_t power = 0;
         while (!rest.empty() && IsDigit(rest.front())) {
             power = std::min(power * 10 + (rest.front() - '0'), MaxExponent);
             rest.remove_prefix(1);
@@ -206,20 +210,16 @@ long double PowerOfTen(int power) {
     return result;
 }
 
-// mantissa × 10^exponent. Within ±27 both factors are exact, so the one multiplication or
-// division rounds once, to the nearest value. Beyond that (never a number on the sheet) the
-// power is applied in steps, each of them rounded.
-long double Scaled(std::uint64_t mantissa, int exponent) {
-    long double value = static_cast<long double>(mantissa);
-    while (exponent > MaxExactPowerOfTen && value < std::numeric_limits<long double>::max()) {
-        value *= PowerOfTen(MaxExactPowerOfTen);
-        exponent -= MaxExactPowerOfTen;
+// mantissa × 10^exponent. Within ±27, where every number on the sheet lies, both factors are
+// exact, so the one multiplication or division rounds once, to the nearest value; beyond that
+// exact integer arithmetic decides.
+long double Scaled(std::uint64_t mantissa, std::int64_t exponent) {
+    if (exponent > MaxExactPowerOfTen || exponent < -MaxExactPowerOfTen) {
+        return ScaledDecimal(mantissa, exponent);
     }
-    while (exponent < -MaxExactPowerOfTen && value > 0) {
-        value /= PowerOfTen(MaxExactPowerOfTen);
-        exponent += MaxExactPowerOfTen;
-    }
-    return exponent >= 0 ? value * PowerOfTen(exponent) : value / PowerOfTen(-exponent);
+    const auto power = static_cast<int>(exponent);
+    return power >= 0 ? static_cast<long double>(mantissa) * PowerOfTen(power)
+                      : static_cast<long double>(mantissa) / PowerOfTen(-power);
 }
 
 } // namespace

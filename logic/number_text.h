@@ -13,12 +13,13 @@
 // no thousands separators, no plus sign; scientific only below 0.00001 or above 15 integer digits.
 std::string FloatToStr(long double value, std::string_view decimalSeparator);
 
-// The nearest long double to a text in FloatToStr's form (past 10^±27, where no number on the
-// sheet lies, to within a few units in the last place). Read digit by digit rather than through
-// the C++ library, whose long double parsing is only double-precise on some platforms. At most
-// 19 significant digits (trailing zeros aside), which the 64-bit significand holds exactly; an
-// exponent of any size, a huge one reading as infinity or zero. Throws std::invalid_argument for
-// any other text, more significant digits among them; the program only parses texts it wrote.
+// The nearest long double (ties to even) to a text in FloatToStr's form, of any length. Read
+// digit by digit rather than through the C++ library, whose long double parsing is only
+// double-precise on some platforms. At most 19 significant digits (leading and trailing zeros
+// aside, however many), which the 64-bit significand holds exactly; an exponent of any size,
+// one past the range of long double reading as infinity or zero. Throws std::invalid_argument
+// for any other text, more significant digits among them; the program only parses texts it
+// wrote.
 long double StrToFloat(std::string_view text, std::string_view decimalSeparator);
 
 std::string IntToStr(std::int32_t value);

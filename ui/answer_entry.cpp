@@ -1,14 +1,51 @@
 #include "answer_entry.h"
 
+#include "invisible_characters.h"
+
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QValidator>
+
+namespace {
+
+// Every change to the text passes here, typed, pasted, dropped or from an input method: the
+// characters that draw nothing are taken out, the cursor staying after what it followed.
+class VisibleCharactersOnly : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& pos) const override {
+        QString kept;
+        kept.reserve(input.size());
+        int keptPos = pos;
+        for (qsizetype i = 0; i < input.size();) {
+            const bool pair =
+                input[i].isHighSurrogate() && i + 1 < input.size() && input[i + 1].isLowSurrogate();
+            const qsizetype length = pair ? 2 : 1;
+            const char32_t c =
+                pair ? QChar::surrogateToUcs4(input[i], input[i + 1]) : input[i].unicode();
+            if (!DrawsNothing(c)) {
+                kept.append(QStringView(input).mid(i, length));
+            } else if (i < pos) {
+                keptPos -= static_cast<int>(length);
+            }
+            i += length;
+        }
+        input = kept;
+        pos = keptPos;
+        return Acceptable;
+    }
+};
+
+} // namespace
 
 AnswerEntry::AnswerEntry(QString decimalSeparator, QWidget* parent)
     : QLineEdit(parent)
     , decimalSeparator_(std::move(decimalSeparator))
     , problemLabel_(new QLabel(parent)) {
     setAccessibleName(QStringLiteral("поле ответа"));
+    setValidator(new VisibleCharactersOnly(this));
     // The row shows its problem in five labels; screen readers get it whole from this one,
     // which is never shown. Its buddy is what makes it the entry's label for them.
     problemLabel_->setTextFormat(Qt::PlainText);

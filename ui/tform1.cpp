@@ -24,15 +24,19 @@
 
 namespace {
 
+// Through aliases, which clang-format 14 and 19 lay out alike.
+using LabelMember = QLabel* TForm1::*;
+using EntryMember = QLineEdit* TForm1::*;
+
 struct RowMembers {
-    QLabel* TForm1::*number;
-    QLabel* TForm1::*dividend;
-    QLabel* TForm1::*colon;
-    QLabel* TForm1::*divisor;
-    QLabel* TForm1::*equals;
-    QLineEdit* TForm1::*entry;
-    QLabel* TForm1::*verdict;
-    QLabel* TForm1::*answer;
+    LabelMember number;
+    LabelMember dividend;
+    LabelMember colon;
+    LabelMember divisor;
+    LabelMember equals;
+    EntryMember entry;
+    LabelMember verdict;
+    LabelMember answer;
 };
 
 const RowMembers RowMemberTable[ProblemCount] = {

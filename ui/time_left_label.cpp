@@ -2,6 +2,7 @@
 
 #include "window_style.h"
 
+#include <QAccessible>
 #include <QApplication>
 
 TimeLeftLabel::TimeLeftLabel(QWidget* parent)
@@ -15,6 +16,9 @@ void TimeLeftLabel::SetTimeLeft(const QString& text, bool lastMinute) {
     if (this->text() != text) {
         setText(text);
         adjustSize();
+        // QLabel raises none while it has an accessible name of its own (above).
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
     }
     // From the window's palette: this label's own holds the colour it was last given.
     const QPalette window =

@@ -29,6 +29,8 @@ TEST_PACKAGES=(
     openbox weston
     dbus dbus-x11 dbus-bin at-spi2-core python3-pyatspi python3-gi gir1.2-atspi-2.0
     desktop-file-utils appstream lintian binutils
+    # The formatting check lists the sources with git.
+    git
     # Orca reads the window aloud in the screen-reader test: through speech-dispatcher and
     # espeak-ng, beside the window manager above, in a Russian locale built with localedef.
     orca speech-dispatcher espeak-ng util-linux

@@ -42,16 +42,65 @@ ENTRY_NAME = "поле ответа"
 ROLE_TEXT = "текст"
 GRADE_LABEL = "Оценка  : "
 PROBLEM = re.compile(r"^(\d+)\. (\S+) : (\S+) =$")
-FOCUSED_ENTRY = re.compile(r"^(\d+\. \S+ : \S+ =) " + ROLE_TEXT + "$")
 TIME_LEFT = re.compile(r"^Осталось: \d+:\d\d$")
-# The key echo: what Orca calls the keys the pupil types.
-KEY_NAMES = {",": "запятая"}
+# Orca names a role as at-spi2-core does, in Russian: the push button is "push button",
+# «нажимаемая кнопка», in at-spi2-core 2.46 (Debian 12) and "button", «кнопка», in 2.56
+# (Debian 13).
+BUTTON_WORDS = {"push button": "нажимаемая кнопка", "button": "кнопка"}
 # Rows 1 to 8 right, row 9 wrong, row 10 left empty: the mark is 3.
 PLAN = "RRRRRRRRWE"
 
 
 class Failure(Exception):
     """Orca did not say what a pupil must hear."""
+
+
+class Wording:
+    """What Orca says differently in Orca 43 (Debian 12) and Orca 48 (Debian 13), each exact."""
+
+    def __init__(self, orca_major_version, button):
+        from_48 = orca_major_version >= 48
+        self.button = button
+        # An entry taking the focus: its label (the problem), then its role; Orca 48 says the
+        # entry's name between them.
+        self.focused_entry = re.compile(r"^(\d+\. \S+ : \S+ =) " +
+                                        (ENTRY_NAME + " " if from_48 else "") + ROLE_TEXT + "$")
+        # The key echo: what Orca calls the keys the pupil types. Orca 43 names the comma
+        # itself; Orca 48 hands speech-dispatcher the character.
+        self.key_names = {} if from_48 else {",": "запятая"}
+        # A label taking the focus: Orca 43 says its role after its text.
+        self.focused_label = "{}" if from_48 else "{} метка"
+        self.from_48 = from_48
+
+    def notification(self, text):
+        """A notification: Orca 43 says its role and text as one utterance, Orca 48 as two."""
+        return ["уведомление", text] if self.from_48 else [f"уведомление {text}"]
+
+
+SAY = None  # the Wording of the Orca here, from main
+
+
+def button_word():
+    """What Orca calls a push button here, from the name at-spi2-core gives the role."""
+    import gi
+
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi
+
+    name = Atspi.role_get_name(Atspi.Role.PUSH_BUTTON)
+    if name not in BUTTON_WORDS:
+        raise Failure(f"at-spi2-core names the push button role {name!r}: the test knows what "
+                      f"Orca calls it only for {sorted(BUTTON_WORDS)}")
+    return BUTTON_WORDS[name]
+
+
+def orca_major_version():
+    result = subprocess.run(["orca", "--version"], capture_output=True, text=True, timeout=60,
+                            stdin=subprocess.DEVNULL)
+    found = re.search(r"\b(\d+)\.\d+", result.stdout)
+    if not found:
+        raise Failure(f"orca --version names no version: {result.stdout!r} {result.stderr!r}")
+    return int(found.group(1))
 
 
 def plain(text):
@@ -140,13 +189,13 @@ class OrcaPupilRun:
     def graded_by_the_pupil(self):
         app = self.launch(self.program)
         said = self.step("launch", None,
-                         lambda said: WINDOW in said and "Начать нажимаемая кнопка" in said,
+                         lambda said: WINDOW in said and f"Начать {SAY.button}" in said,
                          timeout=20.0)
         self.check_running(app)
 
         problems = {}
         said = self.step("Enter on «Начать»", self.key("Return"),
-                         lambda said: any(FOCUSED_ENTRY.match(s) for s in said))
+                         lambda said: any(SAY.focused_entry.match(s) for s in said))
         expect_in(said, f"{WINDOW} панель", "Enter on «Начать»")
         self.take_problem(said, 1, problems)
 
@@ -155,7 +204,7 @@ class OrcaPupilRun:
             if row > 1:
                 # Point of the step: the first visit to every entry is read, not only «табуляция».
                 said = self.step(f"Tab to row {row}", self.key("Tab"),
-                                 lambda said: any(FOCUSED_ENTRY.match(s) for s in said))
+                                 lambda said: any(SAY.focused_entry.match(s) for s in said))
                 self.take_problem(said, row, problems)
             typed[row] = self.type_answer(row, problems[row], PLAN[row - 1])
 
@@ -173,14 +222,14 @@ class OrcaPupilRun:
             expect_in(lines, expected, f"flat review of row {row}")
 
         said = self.step("Tab to «Готово!»", self.key("Tab"),
-                         lambda said: "Готово! нажимаемая кнопка" in said)
+                         lambda said: f"Готово! {SAY.button}" in said)
         said = self.step("Enter on «Готово!»", self.key("Return"),
-                         lambda said: "OK нажимаемая кнопка" in said)
+                         lambda said: f"OK {SAY.button}" in said)
         expect_in(said, f"тревога Ваша оценка {mark}", "the mark's box")
 
         # The focus lands on the mark, which Orca reads.
         said = self.step("Enter on OK", self.key("Return"),
-                         lambda said: f"{GRADE_LABEL}{mark} метка" in said)
+                         lambda said: SAY.focused_label.format(f"{GRADE_LABEL}{mark}") in said)
 
         # Every verdict and every correct quotient is read, and the grade label.
         grade = f"{GRADE_LABEL}{mark}"
@@ -206,8 +255,8 @@ class OrcaPupilRun:
         app.process.terminate()
 
     def take_problem(self, said, row, problems):
-        focused = [s for s in said if FOCUSED_ENTRY.match(s)]
-        problem = PROBLEM.match(FOCUSED_ENTRY.match(focused[-1]).group(1))
+        focused = [s for s in said if SAY.focused_entry.match(s)]
+        problem = PROBLEM.match(SAY.focused_entry.match(focused[-1]).group(1))
         if len(focused) != 1 or int(problem.group(1)) != row:
             raise Failure(f"expected Orca to read the entry of row {row} once, it said {said}")
         problems[row] = (problem.group(2), problem.group(3))
@@ -219,7 +268,7 @@ class OrcaPupilRun:
                 "E": lambda: ""}[letter]()
         if not text:
             return text
-        echo = [KEY_NAMES.get(character, character) for character in text]
+        echo = [SAY.key_names.get(character, character) for character in text]
         self.step(f"typing {text!r} in row {row}",
                   lambda: self.session.type_text(text),
                   lambda said: said[-len(echo):] == echo or len(said) > len(echo),
@@ -238,9 +287,9 @@ class OrcaPupilRun:
                             app.process.stdin.flush())
 
         self.step("launch on the scripted clock", None,
-                  lambda said: "Начать нажимаемая кнопка" in said, timeout=20.0)
+                  lambda said: f"Начать {SAY.button}" in said, timeout=20.0)
         self.step("Enter on «Начать»", self.key("Return"),
-                  lambda said: any(FOCUSED_ENTRY.match(s) for s in said))
+                  lambda said: any(SAY.focused_entry.match(s) for s in said))
         said = self.quiet("the first seconds")
         if said:
             raise Failure(f"expected Orca to say nothing as the seconds pass, it said {said}")
@@ -250,7 +299,7 @@ class OrcaPupilRun:
                                               (62, "1:00", "Осталось 1 минута")):
             said = self.step(f"{seconds} s left, then the clock runs",
                              left(seconds), lambda said: bool(said), timeout=6.0)
-            if said != [f"уведомление {announcement}"]:
+            if said != SAY.notification(announcement):
                 raise Failure(f"expected Orca to say «уведомление {announcement}» as the time "
                               f"left passes {shown}, it said {said}")
             said = self.quiet(f"the seconds after «{announcement}»")
@@ -264,10 +313,10 @@ class OrcaPupilRun:
         self.say(f"the time left reads {lines[-1]!r}")
 
         said = self.step("the time limit", left(2),
-                         lambda said: "OK нажимаемая кнопка" in said)
+                         lambda said: f"OK {SAY.button}" in said)
         expect_in(said, "тревога Ваша оценка 2", "the time limit's box")
         self.step("Enter on OK", self.key("Return"),
-                  lambda said: f"{GRADE_LABEL}2 метка" in said)
+                  lambda said: SAY.focused_label.format(f"{GRADE_LABEL}2") in said)
         app.process.terminate()
 
     def check_running(self, app):
@@ -287,8 +336,10 @@ def main(argv):
         print(__doc__.strip().split("\n\n")[2].strip(), file=sys.stderr)
         return 2
     in_own_pid_namespace(argv)
+    global SAY
     run = OrcaPupilRun(os.path.abspath(argv[1]), os.path.abspath(argv[2]))
     try:
+        SAY = Wording(orca_major_version(), button_word())
         run.run()
     except (Failure, SessionError) as failure:
         print(f"FAIL: {failure}", flush=True)

@@ -215,8 +215,15 @@ class Reader:
     def states(self, accessible):
         return {state.value_nick for state in accessible.get_state_set().get_states()}
 
+    def role_name(self, accessible):
+        """The role's name; at-spi2-core 2.56 (Debian 13) calls the push button "button",
+        2.46 (Debian 12) "push button": the role itself decides, under its older name."""
+        if accessible.getRole() == self.pyatspi.ROLE_PUSH_BUTTON:
+            return "push button"
+        return accessible.getRoleName()
+
     def read(self, accessible):
-        role = accessible.getRoleName()
+        role = self.role_name(accessible)
         states = self.states(accessible)
         extents = None
         if "showing" in states and role != "application":

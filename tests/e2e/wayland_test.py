@@ -22,7 +22,15 @@ STEP_TIMEOUT = 20.0
 APP_ID = "ru.school.DecimalDivisionTest"
 TITLE = "Деление десятичных дробей"
 CLIENT_SIZE = (553, 489)
-BUFFER = re.compile(r"wl_shm_pool@\d+\.create_buffer\(new id wl_buffer@(\d+), \d+, (\d+), (\d+),")
+# The trace names an object by its interface and id: "wl_buffer@12" up to libwayland 1.22
+# (Debian 12), "wl_buffer#12" from 1.23 on (Debian 13). The trace's first object, the display,
+# shows which; every pattern then takes only that one.
+DISPLAY = re.compile(r"wl_display([@#])1\.")
+
+
+def buffer_pattern(mark):
+    return re.compile(rf"wl_shm_pool{mark}\d+\.create_buffer\(new id wl_buffer{mark}(\d+), \d+, "
+                      r"(\d+), (\d+),")
 
 
 def end(process):
@@ -96,20 +104,27 @@ class Wayland(unittest.TestCase):
             with open(trace_path, encoding="utf-8", errors="replace") as log:
                 return log.read()
 
+        def object_mark():
+            found = DISPLAY.search(trace())
+            return found and re.escape(found.group(1))
+
+        mark = self.wait_for("the Wayland library's trace of the display", object_mark, program,
+                             weston)
+
         def drawn():
             text = trace()
-            for buffer, width, height in BUFFER.findall(text):
+            for buffer, width, height in buffer_pattern(mark).findall(text):
                 if (int(width) >= CLIENT_SIZE[0] and int(height) >= CLIENT_SIZE[1] and
-                        re.search(rf"wl_surface@\d+\.attach\(wl_buffer@{buffer}, ", text)):
+                        re.search(rf"wl_surface{mark}\d+\.attach\(wl_buffer{mark}{buffer}, ", text)):
                     return text
             return None
 
         text = self.wait_for("the window to be drawn into a buffer of at least "
                              f"{CLIENT_SIZE[0]} x {CLIENT_SIZE[1]}", drawn, program, weston)
-        self.assertIn("xdg_toplevel@", text)
+        self.assertRegex(text, rf"xdg_toplevel{mark}\d+")
         self.assertIn(f'.set_app_id("{APP_ID}")', text)
         self.assertIn(f'.set_title("{TITLE}")', text)
-        self.assertRegex(text, r"xdg_surface@\d+\.ack_configure\(")
+        self.assertRegex(text, rf"xdg_surface{mark}\d+\.ack_configure\(")
         time.sleep(1.0)
         self.assertIsNone(program.poll(), f"the program ended: {trace()[-2000:]}")
         self.assertNotIn("Could not load the Qt platform plugin", text)

@@ -2,11 +2,12 @@
 """Where the real window lands on small and scaled screens, under a real window manager.
 
 For each screen a private Xvfb of that size runs openbox, which frames the window and says how
-(_NET_FRAME_EXTENTS); the program starts there, scaled by QT_SCALE_FACTOR or by the X resource
-Xft.dpi, as a desktop scales it. The whole frame must lie on the screen; along an axis on
-which the frame fits at the window's own place (331, 164) it stays there, along one on which it
-does not it stands against the screen's far edge. After «Начать» a screenshot of every screen
-is written to the folder given, as PNG.
+(_NET_FRAME_EXTENTS), and on some a task bar (task_bar.py), which leaves openbox's work area
+(_NET_WORKAREA) smaller than the screen; the program starts there, scaled by QT_SCALE_FACTOR or
+by the X resource Xft.dpi, as a desktop scales it. The whole frame must lie in the work area;
+along an axis on which the frame fits at the window's own place (331, 164) it stays there,
+along one on which it does not it stands against the work area's far edge. After «Начать» a
+screenshot of every screen is written to the folder given, as PNG.
 
     window_placement_test.py PROGRAM SCREENSHOT_FOLDER
 """
@@ -33,14 +34,20 @@ STEP_TIMEOUT = 20.0
 ROUNDING = 1
 
 SCREENS = [
-    # name, screen size, environment, X resources, scale, axes on which the window must move
-    ("1024x600 netbook", (1024, 600), {}, None, 1.0, "y"),
-    ("1366x768 at 1.25", (1366, 768), {"QT_SCALE_FACTOR": "1.25"}, None, 1.25, "y"),
-    ("1280x1024 at Xft.dpi 144", (1280, 1024), {}, "Xft.dpi:\t144\n", 1.5, "x"),
-    ("1920x1080 at 2", (1920, 1080), {"QT_SCALE_FACTOR": "2"}, None, 2.0, "y"),
-    ("1280x1024", (1280, 1024), {}, None, 1.0, ""),
-    ("1920x1080", (1920, 1080), {}, None, 1.0, ""),
+    # name, screen size, task bar (edge, thickness), environment, X resources, scale, axes on
+    # which the window must move
+    ("1024x600 netbook", (1024, 600), None, {}, None, 1.0, "y"),
+    ("1024x600 netbook with a task bar", (1024, 600), ("bottom", 32), {}, None, 1.0, "y"),
+    ("1366x768 at 1.25", (1366, 768), None, {"QT_SCALE_FACTOR": "1.25"}, None, 1.25, "y"),
+    ("1280x1024 at Xft.dpi 144", (1280, 1024), None, {}, "Xft.dpi:\t144\n", 1.5, "x"),
+    ("1280x1024 at Xft.dpi 144 with a task bar on the right", (1280, 1024), ("right", 48), {},
+     "Xft.dpi:\t144\n", 1.5, "x"),
+    ("1920x1080 at 2", (1920, 1080), None, {"QT_SCALE_FACTOR": "2"}, None, 2.0, "y"),
+    ("1280x1024", (1280, 1024), None, {}, None, 1.0, ""),
+    ("1280x1024 with a task bar on top", (1280, 1024), ("top", 40), {}, None, 1.0, ""),
+    ("1920x1080", (1920, 1080), None, {}, None, 1.0, ""),
 ]
+TASK_BAR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "task_bar.py")
 
 
 def run(session, *argv):
@@ -56,6 +63,14 @@ def frame_extents(session, window):
     if "=" not in text:
         return None
     return tuple(int(part) for part in text.split("=", 1)[1].split(","))
+
+
+def work_area(session):
+    """x, y, width and height of the root window's work area (of the first desktop)."""
+    text = run(session, "xprop", "-root", "_NET_WORKAREA")
+    if "=" not in text:
+        return None
+    return tuple(int(part) for part in text.split("=", 1)[1].split(",")[:4])
 
 
 def client_geometry(session, window):
@@ -103,16 +118,27 @@ class WindowPlacement(unittest.TestCase):
         warnings.simplefilter("ignore", ResourceWarning)
 
     def test_the_whole_frame_is_on_every_screen(self):
-        for name, size, env, resources, scale, moves in SCREENS:
+        for name, size, task_bar, env, resources, scale, moves in SCREENS:
             with self.subTest(name):
-                self.check_screen(name, size, env, resources, scale, moves)
+                self.check_screen(name, size, task_bar, env, resources, scale, moves)
 
-    def check_screen(self, name, size, env, resources, scale, moves):
+    def check_screen(self, name, size, task_bar, env, resources, scale, moves):
         with DesktopSession(screen_size=size) as session:
             openbox = session.launch(["openbox", "--sm-disable"])
             wait_for("openbox to manage the screen", lambda: session.check_running(openbox) and
                      "window id" in run(session, "xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
                      STEP_TIMEOUT)
+            area = (0, 0) + size
+            if task_bar:
+                edge, thickness = task_bar
+                bar = session.launch([sys.executable, TASK_BAR, edge, str(thickness)])
+                area = {"left": (thickness, 0, size[0] - thickness, size[1]),
+                        "right": (0, 0, size[0] - thickness, size[1]),
+                        "top": (0, thickness, size[0], size[1] - thickness),
+                        "bottom": (0, 0, size[0], size[1] - thickness)}[edge]
+            wait_for("openbox's work area to leave out the task bar",
+                     lambda: (task_bar is None or session.check_running(bar)) and
+                     (work_area(session) == area or (None, work_area(session))), STEP_TIMEOUT)
             if resources:
                 run(session, "xprop", "-root", "-format", "RESOURCE_MANAGER", "8s", "-set",
                     "RESOURCE_MANAGER", resources)
@@ -139,19 +165,25 @@ class WindowPlacement(unittest.TestCase):
                 return first if frame() == first else None
 
             x, y, width, height = wait_for("the window to stand still", settled, STEP_TIMEOUT)
+            area_x, area_y, area_width, area_height = area
             report = (f"{name}: frame at ({x}, {y}), {width} x {height}, on a screen of "
-                      f"{size[0]} x {size[1]}")
+                      f"{size[0]} x {size[1]} with the work area at ({area_x}, {area_y}), "
+                      f"{area_width} x {area_height}")
             print(report, flush=True)
             self.assertEqual((width - left - right, height - top - bottom),
                              (round(553 * scale), round(489 * scale)), report)
-            self.assertTrue(0 <= x and x + width <= size[0], report)
-            self.assertTrue(0 <= y and y + height <= size[1], report)
-            for axis, start, length, room in (("x", x, width, size[0]), ("y", y, height, size[1])):
+            self.assertTrue(area_x <= x and x + width <= area_x + area_width,
+                            f"{report}: the frame is not within the work area from side to side")
+            self.assertTrue(area_y <= y and y + height <= area_y + area_height,
+                            f"{report}: the frame is not within the work area from top to bottom")
+            for axis, start, length, low, room in (("x", x, width, area_x, area_width),
+                                                   ("y", y, height, area_y, area_height)):
                 own = PLACE[0 if axis == "x" else 1] * scale
                 if axis in moves:
                     # Moved just so far: against the far edge, or the near one if too large.
-                    self.assertTrue(own + length > room, f"{report}: the test expects no move")
-                    edge = 0 if length > room else room - length
+                    self.assertTrue(own + length > low + room,
+                                    f"{report}: the test expects no move")
+                    edge = low if length > room else low + room - length
                     self.assertLessEqual(abs(start - edge), ROUNDING, f"{report}, along {axis}")
                 else:
                     self.assertLessEqual(abs(start - own), ROUNDING, f"{report}, along {axis}")

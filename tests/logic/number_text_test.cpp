@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <iomanip>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -121,6 +125,99 @@ TEST_P(LimitTextTest, StrToFloatReadsTheNearestValue) {
 
 INSTANTIATE_TEST_SUITE_P(NumberText, LimitTextTest, testing::ValuesIn(LimitTexts),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Texts far longer than any the sheet holds: the zeros shift the digits, and the exponent must
+// be read whole, however long the text, before the shift is added.
+struct LongText {
+    const char* name;
+    std::function<std::string()> text;
+    long double value;
+};
+
+std::ostream& operator<<(std::ostream& out, const LongText& c) {
+    return out << c.name;
+}
+
+std::string Zeros(std::size_t count) {
+    return std::string(count, '0');
+}
+
+const LongText LongTexts[] = {
+    {"LeadingZerosBeyondTheExponentCap", [] { return "0," + Zeros(100000) + "1E100002"; }, 10.0L},
+    {"TrailingZerosBeyondTheExponentCap", [] { return "1" + Zeros(200000) + "E-199999"; }, 10.0L},
+    {"AMillionLeadingZeros", [] { return "-0," + Zeros(1000000) + "25E1000001"; }, -2.5L},
+    {"AMillionTrailingZeros", [] { return "5" + Zeros(1000000) + "E-1000001"; }, 0.5L},
+    {"ZerosOnBothSides",
+     [] { return Zeros(100000) + "3" + Zeros(100000) + "," + Zeros(100000) + "E-99999"; }, 30.0L},
+    {"IntegerPastTheRange", [] { return "1" + Zeros(5000); },
+     std::numeric_limits<long double>::infinity()},
+    {"FractionBelowTheSmallestSubnormal", [] { return "0," + Zeros(5000) + "1"; }, 0.0L},
+    {"HugeExponentsCancelled", [] { return "0," + Zeros(300000) + "7E300001"; }, 7.0L},
+};
+
+class LongTextTest : public testing::TestWithParam<LongText> {};
+
+TEST_P(LongTextTest, StrToFloatReadsTheNearestValue) {
+    EXPECT_EQ(StrToFloat(GetParam().text(), ","), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(NumberText, LongTextTest, testing::ValuesIn(LongTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Past 10^±27 StrToFloat is compared with glibc's strtold, which rounds to the nearest long
+// double too: at every power of ten from below the smallest subnormal to past the largest value,
+// for mantissas at the edges, and for random 19-digit mantissas at random powers.
+#if defined(__GLIBC__)
+constexpr bool ComparableStrtold = true;
+#else
+constexpr bool ComparableStrtold = false;
+#endif
+
+void ExpectSameAsStrtold(const std::string& text) {
+    const long double expected = std::strtold(text.c_str(), nullptr);
+    const long double read = StrToFloat(text, ",");
+    if (read != expected) {
+        ADD_FAILURE() << std::setprecision(21) << text << " reads as " << read << ", "
+                      << (read - expected) / (std::nextafter(expected, read) - expected)
+                      << " units in the last place from the nearest value";
+    }
+}
+
+TEST(NumberTextBeyondTheSheet, EveryPowerOfTenReadsAsTheNearestValue) {
+    if (!ComparableStrtold) {
+        GTEST_SKIP() << "no C library here is known to round strtold to the nearest";
+    }
+    const char* const mantissas[] = {"1", "9999999999999999999", "1234567890123456789",
+                                     "7450580596923828125", "3,3"};
+    for (const char* mantissa : mantissas) {
+        for (int exponent = -5000; exponent <= 5000; ++exponent) {
+            std::string text = std::string(mantissa) + "E" + std::to_string(exponent);
+            const long double read = StrToFloat(text, ",");
+            for (char& c : text) {
+                c = c == ',' ? '.' : c;
+            }
+            const long double expected = std::strtold(text.c_str(), nullptr);
+            if (read != expected) {
+                ADD_FAILURE() << std::setprecision(21) << text << " reads as " << read << ", not "
+                              << expected;
+            }
+        }
+    }
+}
+
+TEST(NumberTextBeyondTheSheet, RandomTextsReadAsTheNearestValue) {
+    if (!ComparableStrtold) {
+        GTEST_SKIP() << "no C library here is known to round strtold to the nearest";
+    }
+    std::mt19937_64 random(20261221);
+    std::uniform_int_distribution<std::uint64_t> mantissa(1000000000000000000u,
+                                                          9999999999999999999u);
+    std::uniform_int_distribution<int> exponent(-4975, 4935);
+    for (int i = 0; i < 20000; ++i) {
+        ExpectSameAsStrtold(std::to_string(mantissa(random)) + "E" +
+                            std::to_string(exponent(random)));
+    }
+}
 
 struct RejectedText {
     const char* name;

@@ -1,5 +1,6 @@
-// The time-left label changes every second; a screen reader must be able to read it without
-// being told of every change. Accessibility events flow only where a platform bridge is
+// The time-left label changes every second; a screen reader must read its current text whenever
+// the pupil looks, also one that keeps a copy of each object's name (Orca 48): each new text is
+// a name change, and only a new text. Accessibility events flow only where a platform bridge is
 // active, so ctest runs this suite on a private X desktop with the AT-SPI bus.
 #include "time_left_label.h"
 
@@ -43,15 +44,16 @@ private slots:
         QCOMPARE(nameChanges, 2);
     }
 
-    void theTimeLeftLabelStaysQuietAndReadsItsCurrentText() {
+    void theTimeLeftLabelTellsOfEachNewTextAndReadsIt() {
         TimeLeftLabel label(nullptr);
         label.show();
         watched = &label;
         nameChanges = 0;
         label.SetTimeLeft(QStringLiteral("Осталось: 9:59"), false);
         label.SetTimeLeft(QStringLiteral("Осталось: 9:58"), false);
+        label.SetTimeLeft(QStringLiteral("Осталось: 9:58"), false);
         label.SetTimeLeft(QStringLiteral("Осталось: 0:59"), true);
-        QCOMPARE(nameChanges, 0);
+        QCOMPARE(nameChanges, 3);
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&label);
         QVERIFY(accessible != nullptr);
         QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Осталось: 0:59"));

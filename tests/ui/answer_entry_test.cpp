@@ -1,0 +1,161 @@
+// The answer entries take no character that draws nothing, whichever way it comes: typed,
+// pasted or inserted (as a drop or an input method does). Spaces stay as typed.
+#include "window_fixture.h"
+
+#include "invisible_characters.h"
+
+#include <QClipboard>
+
+class AnswerEntryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void invisibleCharactersAreLeftOut_data();
+    void invisibleCharactersAreLeftOut();
+    void aPasteInsideTheTextLeavesTheCursorAfterIt();
+    void theRuleCoversQtsControlAndFormatCharacters();
+};
+
+namespace {
+
+enum class Way { Pasted, Inserted, Typed };
+
+// Each character as the text of a key event of its own, as a keyboard layout, xdotool or a
+// compose sequence sends it; and the whole text as one key event, as some input methods do.
+void Type(QLineEdit* entry, const QString& text) {
+    const QList<uint> characters = text.toUcs4();
+    for (uint c : characters) {
+        const char32_t character = c;
+        QTest::sendKeyEvent(QTest::Click, entry, Qt::Key_unknown, QString::fromUcs4(&character, 1),
+                            Qt::NoModifier);
+    }
+}
+
+void Put(QLineEdit* entry, Way way, const QString& text) {
+    switch (way) {
+    case Way::Pasted:
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Way::Inserted:
+        entry->insert(text);
+        break;
+    case Way::Typed:
+        Type(entry, text);
+        QTest::sendKeyEvent(QTest::Click, entry, Qt::Key_unknown, text, Qt::NoModifier);
+        break;
+    }
+}
+
+const char* const WayNames[] = {"pasted", "inserted", "typed"};
+
+} // namespace
+
+void AnswerEntryTest::invisibleCharactersAreLeftOut_data() {
+    QTest::addColumn<int>("way");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept");
+    struct Case {
+        const char* name;
+        const char16_t* text;
+        const char16_t* kept;
+    };
+    const Case cases[] = {
+        {"zero-width space", u"10\u200B,5", u"10,5"},
+        {"word joiner", u"10,\u20605", u"10,5"},
+        {"soft hyphen", u"2\u00AD,3", u"2,3"},
+        {"left-to-right mark", u"\u200E2,3", u"2,3"},
+        {"right-to-left mark", u"2,3\u200F", u"2,3"},
+        {"Arabic letter mark", u"2\u061C,3", u"2,3"},
+        {"direction isolates", u"\u20682,3\u2069", u"2,3"},
+        {"direction embedding", u"\u202A2,3\u202C", u"2,3"},
+        {"zero-width no-break space", u"\uFEFF2,3", u"2,3"},
+        {"variation selector", u"2\uFE0F,3", u"2,3"},
+        {"tag characters", u"2,3\U000E0001\U000E0061", u"2,3"},
+        {"tab", u"2,3\t", u"2,3"},
+        {"line feed", u"2,3\n", u"2,3"},
+        {"carriage return and line feed", u"2,3\r\n", u"2,3"},
+        {"next line", u"2,3\u0085", u"2,3"},
+        {"line separator", u"2,3\u2028", u"2,3"},
+        {"paragraph separator", u"2\u2029,3", u"2,3"},
+        {"nothing visible", u"\u200B\u2060\t", u""},
+        {"spaces", u" 2, 3 ", u" 2, 3 "},
+        {"no-break and thin spaces", u"2\u00A0,\u20093", u"2\u00A0,\u20093"},
+        {"letters", u"два E", u"два E"},
+        {"full stop", u"2.3", u"2.3"},
+        {"a character beyond 16 bits", u"\U0001D7D8,5", u"\U0001D7D8,5"},
+    };
+    for (int way = 0; way < 3; ++way) {
+        for (const Case& c : cases) {
+            QTest::addRow("%s, %s", c.name, WayNames[way])
+                << way << QString::fromUtf16(c.text) << QString::fromUtf16(c.kept);
+        }
+    }
+}
+
+void AnswerEntryTest::invisibleCharactersAreLeftOut() {
+    QFETCH(int, way);
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    ExampleWindow window;
+    window.form->Button1->click();
+    QLineEdit* entry = window.Entry(3);
+    entry->setFocus();
+
+    Put(entry, Way(way), text);
+    // Typed, the text comes twice: character by character, then as one key event.
+    const QString expected = Way(way) == Way::Typed ? kept + kept : kept;
+    QCOMPARE(entry->text(), expected);
+    QCOMPARE(entry->cursorPosition(), expected.size());
+    QCOMPARE(window.form->run().sheet.rows[3].entry, expected.toStdString());
+}
+
+void AnswerEntryTest::aPasteInsideTheTextLeavesTheCursorAfterIt() {
+    ExampleWindow window;
+    window.form->Button1->click();
+    QLineEdit* entry = window.Entry(0);
+    entry->setFocus();
+    QTest::keyClicks(entry, QStringLiteral("23"));
+    entry->setCursorPosition(1);
+
+    Put(entry, Way::Pasted, QString::fromUtf16(u"\u200E,\u200B"));
+    QCOMPARE(entry->text(), QStringLiteral("2,3"));
+    QCOMPARE(entry->cursorPosition(), 2);
+    QTest::keyClicks(entry, QStringLiteral("0"));
+    QCOMPARE(entry->text(), QStringLiteral("2,03"));
+}
+
+// Over every code point: each one Qt's Unicode tables class as a control or format character
+// or as a line or paragraph separator draws nothing; of the letters, numbers, punctuation,
+// symbols, spaces and marks that take room, only the Hangul fillers, which draw a blank of no
+// width, are among them. Combining marks are left to the table, unassigned code points too.
+void AnswerEntryTest::theRuleCoversQtsControlAndFormatCharacters() {
+    const QList<char32_t> blankLetters = {0x115F, 0x1160, 0x3164, 0xFFA0};
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        switch (QChar::category(c)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            if (!DrawsNothing(c)) {
+                QFAIL(qPrintable(QStringLiteral("U+%1 is a control or format character, but "
+                                                "the entry takes it")
+                                     .arg(uint(c), 4, 16, QLatin1Char('0'))));
+            }
+            break;
+        case QChar::Mark_NonSpacing:
+        case QChar::Other_NotAssigned:
+            break;
+        default:
+            if (DrawsNothing(c) != blankLetters.contains(c)) {
+                QFAIL(qPrintable(QStringLiteral("U+%1 (category %2): the rule says it %3")
+                                     .arg(uint(c), 4, 16, QLatin1Char('0'))
+                                     .arg(int(QChar::category(c)))
+                                     .arg(DrawsNothing(c) ? "draws nothing" : "draws")));
+            }
+        }
+    }
+}
+
+QTEST_MAIN(AnswerEntryTest)
+#include "answer_entry_test.moc"
