@@ -6,14 +6,23 @@
 
 #include <QClipboard>
 
+#include <memory>
+
 class AnswerEntryTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void invisibleCharactersAreLeftOut_data();
     void invisibleCharactersAreLeftOut();
     void aPasteInsideTheTextLeavesTheCursorAfterIt();
     void theRuleCoversQtsControlAndFormatCharacters();
+
+private:
+    // One started test for every row of the table: a window costs seconds under Wine, and the
+    // rows only need an empty entry.
+    std::unique_ptr<ExampleWindow> window_;
 };
 
 namespace {
@@ -93,13 +102,23 @@ void AnswerEntryTest::invisibleCharactersAreLeftOut_data() {
     }
 }
 
+void AnswerEntryTest::initTestCase() {
+    window_ = std::make_unique<ExampleWindow>();
+    window_->form->Button1->click();
+}
+
+void AnswerEntryTest::cleanupTestCase() {
+    window_.reset();
+}
+
 void AnswerEntryTest::invisibleCharactersAreLeftOut() {
     QFETCH(int, way);
     QFETCH(QString, text);
     QFETCH(QString, kept);
-    ExampleWindow window;
-    window.form->Button1->click();
+    ExampleWindow& window = *window_;
     QLineEdit* entry = window.Entry(3);
+    entry->clear();
+    QCOMPARE(window.form->run().sheet.rows[3].entry, std::string());
     entry->setFocus();
 
     Put(entry, Way(way), text);
@@ -111,8 +130,7 @@ void AnswerEntryTest::invisibleCharactersAreLeftOut() {
 }
 
 void AnswerEntryTest::aPasteInsideTheTextLeavesTheCursorAfterIt() {
-    ExampleWindow window;
-    window.form->Button1->click();
+    ExampleWindow& window = *window_;
     QLineEdit* entry = window.Entry(0);
     entry->setFocus();
     QTest::keyClicks(entry, QStringLiteral("23"));
