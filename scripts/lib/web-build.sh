@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# scripts/web's build, run inside the Debian 13 root: cross-builds Qt's base module from Debian
+# 13's qt6-base source with its Emscripten (once, into the cache), builds the program and its
+# logic tests in WEB_BUILD_DIR, runs the logic tests under node and makes the sites.
+# Needs CACHE_DIR and WEB_BUILD_DIR (paths the root sees as the host does).
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# shellcheck source=qt-source.sh
+source "$ROOT/scripts/lib/qt-source.sh"
+
+: "${CACHE_DIR:?}" "${WEB_BUILD_DIR:?}"
+HOST_QT_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+EMSCRIPTEN_ROOT=/usr/share/emscripten
+
+# emcc's JavaScript tools use Debian's node modules; node's own fetch would make the test
+# programs that Emscripten makes for node take it for a browser.
+export NODE_PATH=/usr/share/nodejs
+NODE_RUN=(node --no-experimental-fetch)
+
+QT_SOURCE_VERSION="$(dpkg-query -W -f='${source:Version}' qt6-base-dev)"
+GTEST_VERSION="$(dpkg-query -W -f='${Version}' googletest)"
+EMSCRIPTEN_VERSION="$(dpkg-query -W -f='${Version}' emscripten)"
+
+# Qt's toolchain file finds Emscripten through an SDK folder: its emscripten folder, with a
+# .emscripten file naming it. Debian's Emscripten is one tree and brings its own settings.
+EMSDK_DIR="$CACHE_DIR/emsdk-$EMSCRIPTEN_VERSION"
+if [ ! -f "$EMSDK_DIR/.emscripten" ]; then
+    mkdir -p "$EMSDK_DIR"
+    ln -sfn "$EMSCRIPTEN_ROOT" "$EMSDK_DIR/emscripten"
+    printf "EMSCRIPTEN_ROOT = emsdk_path + '/emscripten'\n" >"$EMSDK_DIR/.emscripten"
+fi
+export EMSDK="$EMSDK_DIR"
+TOOLCHAIN="$EMSCRIPTEN_ROOT/cmake/Modules/Platform/Emscripten.cmake"
+
+# Only what the program uses: Core, Gui and Widgets, static (as Qt builds for WebAssembly), with
+# no threads, so that any web server can serve the page without cross-origin isolation, and
+# without WebAssembly SIMD, which older browsers lack. Every other module is left out, and so is
+# what the window never shows.
+QT_OPTIONS=(
+    -DCMAKE_BUILD_TYPE=MinSizeRel
+    -DBUILD_SHARED_LIBS=OFF
+    -DQT_BUILD_EXAMPLES=OFF
+    -DQT_BUILD_TESTS=OFF
+    -DQT_BUILD_TOOLS_WHEN_CROSSCOMPILING=OFF
+    -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten
+    -DFEATURE_thread=OFF
+    -DFEATURE_sse2=OFF
+    -DFEATURE_pkg_config=OFF
+    -DFEATURE_concurrent=OFF
+    -DFEATURE_dbus=OFF
+    -DFEATURE_network=OFF
+    -DFEATURE_sql=OFF
+    -DFEATURE_xml=OFF
+    -DFEATURE_printsupport=OFF
+    -DFEATURE_testlib=OFF
+    -DFEATURE_gif=OFF
+    -DFEATURE_ico=OFF
+    -DFEATURE_jpeg=OFF
+    -DFEATURE_textodfwriter=OFF
+    -DFEATURE_textmarkdownreader=OFF
+    -DFEATURE_textmarkdownwriter=OFF
+)
+QT_KEY="$(printf '%s\n' "$QT_SOURCE_VERSION" "$GTEST_VERSION" "$EMSCRIPTEN_VERSION" \
+    "${QT_OPTIONS[@]}" | sha256sum | cut -c1-12)"
+QT_PREFIX="$CACHE_DIR/qt-${QT_SOURCE_VERSION%%+*}-wasm-$QT_KEY"
+QT_CONFIGURE_EXTRA=()
+# GoogleTest as the program is built: no threads, exceptions caught.
+GTEST_OPTIONS=(-Dgtest_disable_pthreads=ON -DCMAKE_CXX_FLAGS="-sDISABLE_EXCEPTION_CATCHING=0")
+
+build_program() {
+    log "building the program and its logic tests for WebAssembly in $WEB_BUILD_DIR"
+    mkdir -p "$WEB_BUILD_DIR"
+    # Debian's Qt leaves a static program's plugins for it to name; the page needs the platform
+    # plugin's, as Qt links them by default.
+    cmake -S "$ROOT" -B "$WEB_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+        -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+        -DCMAKE_TOOLCHAIN_FILE="$QT_PREFIX/lib/cmake/Qt6/qt.toolchain.cmake" \
+        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_PREFIX_PATH="$QT_PREFIX" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$HOST_QT_CMAKE_DIR" \
+        -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
+        "-DCMAKE_CROSSCOMPILING_EMULATOR=$(IFS=';' && echo "${NODE_RUN[*]}")" \
+        -DDDT_BUILD_BENCH=ON >"$WEB_BUILD_DIR/configure.log" 2>&1 ||
+        die "configuring the program failed; see $WEB_BUILD_DIR/configure.log"
+    cmake --build "$WEB_BUILD_DIR" --parallel "$JOBS"
+}
+
+run_logic_tests() {
+    log "running the logic tests under node"
+    ctest --test-dir "$WEB_BUILD_DIR" --output-on-failure --parallel "$JOBS"
+}
+
+# make_site DIR PROGRAM WIDTH HEIGHT: the page, the program's two files and the icons in DIR,
+# each also gzipped beside it (file.gz) for servers that send such files as they are.
+make_site() {
+    local dir="$1" program="$2" width="$3" height="$4" file
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    cp "$WEB_BUILD_DIR/bin/$program.js" "$WEB_BUILD_DIR/bin/$program.wasm" "$dir/"
+    cp "$ROOT/ui/icons/decimal-division-test.svg" "$ROOT/ui/icons/decimal-division-test.png" "$dir/"
+    sed -e "s/@PROGRAM@/$program/g" -e "s/@WIDTH@/$width/g" -e "s/@HEIGHT@/$height/g" \
+        -e "s/@WASM_BYTES@/$(stat -c %s "$dir/$program.wasm")/g" \
+        "$ROOT/ui/web/page/index.html" >"$dir/index.html"
+    for file in "$dir"/*; do
+        case "$file" in *.png) continue ;; esac
+        gzip -9 -n -k "$file"
+    done
+}
+
+build_qt_with_gtest WebAssembly "$CACHE_DIR/work-wasm-$QT_KEY"
+build_program
+run_logic_tests
+make_site "$WEB_BUILD_DIR/site" decimal-division-test 553 489
+# scripts/bench's floor: one label, built, linked and served as the program is.
+make_site "$WEB_BUILD_DIR/bench-site" baseline-qt 553 489
