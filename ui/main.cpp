@@ -8,6 +8,7 @@
 #include <QLocale>
 
 #ifdef DDT_WEB
+#include "web/web_locale.h"
 #include "web/web_page.h"
 #endif
 
@@ -20,7 +21,11 @@ int main(int argc, char** argv) {
     displayStart.Finish();
     try {
         StandardRandomSource random;
+#ifdef DDT_WEB
+        TForm1 Form1(random, PageLocale());
+#else
         TForm1 Form1(random, QLocale::system());
+#endif
 #ifdef DDT_WEB
         PutIntoPage(Form1);
 #else
