@@ -1,6 +1,7 @@
 #include "web_page.h"
 
 #include "tform1.h"
+#include "web_pixel_ratio.h"
 #include "web_text_mirror.h"
 #include "web_time_limit.h"
 
@@ -32,4 +33,5 @@ void PutIntoPage(TForm1& form) {
     OnPageWakeUp([&form] { form.CheckTimeLimit(std::chrono::steady_clock::now()); });
     OnPageWakeUp(MirrorWindowTexts);
     AskForDecimalKeyboard();
+    RedrawOnPixelRatioChange();
 }
