@@ -33,6 +33,7 @@ target_sources(division_ui PRIVATE
     web/web_message_box.cpp
     web/web_page.cpp web/web_page.h
     web/web_pixel_ratio.cpp web/web_pixel_ratio.h
+    web/web_session.cpp web/web_session.h
     web/web_text_mirror.cpp web/web_text_mirror.h
     web/web_time_limit.cpp web/web_time_limit.h
 )

@@ -2,6 +2,7 @@
 
 #include "tform1.h"
 #include "web_pixel_ratio.h"
+#include "web_session.h"
 #include "web_text_mirror.h"
 #include "web_time_limit.h"
 
@@ -30,6 +31,7 @@ EM_JS(void, AskForDecimalKeyboard, (), {
 void PutIntoPage(TForm1& form) {
     form.setWindowFlag(Qt::FramelessWindowHint);
     form.move(0, 0);
+    KeepTestAcrossReloads(form);
     OnPageWakeUp([&form] { form.CheckTimeLimit(std::chrono::steady_clock::now()); });
     OnPageWakeUp(MirrorWindowTexts);
     AskForDecimalKeyboard();
