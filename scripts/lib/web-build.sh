@@ -88,17 +88,22 @@ run_logic_tests() {
     ctest --test-dir "$WEB_BUILD_DIR" --output-on-failure --parallel "$JOBS"
 }
 
-# make_site DIR PROGRAM WIDTH HEIGHT: the page, the program's two files and the icons in DIR,
-# each also gzipped beside it (file.gz) for servers that send such files as they are.
+# make_site DIR PROGRAM WIDTH HEIGHT: the page, its service worker, the program's two files and
+# the icons in DIR, each also gzipped beside it (file.gz) for servers that send such files as
+# they are.
 make_site() {
-    local dir="$1" program="$2" width="$3" height="$4" file
+    local dir="$1" program="$2" width="$3" height="$4" file version page
     rm -rf "$dir"
     mkdir -p "$dir"
     cp "$WEB_BUILD_DIR/bin/$program.js" "$WEB_BUILD_DIR/bin/$program.wasm" "$dir/"
     cp "$ROOT/ui/icons/decimal-division-test.svg" "$ROOT/ui/icons/decimal-division-test.png" "$dir/"
-    sed -e "s/@PROGRAM@/$program/g" -e "s/@WIDTH@/$width/g" -e "s/@HEIGHT@/$height/g" \
-        -e "s/@WASM_BYTES@/$(stat -c %s "$dir/$program.wasm")/g" \
-        "$ROOT/ui/web/page/index.html" >"$dir/index.html"
+    # The build's version, for the offline cache's name: what the site's files hold.
+    version="$(cat "$dir"/* "$ROOT"/ui/web/page/* | sha256sum | cut -c1-12)"
+    for page in index.html service-worker.js; do
+        sed -e "s/@PROGRAM@/$program/g" -e "s/@WIDTH@/$width/g" -e "s/@HEIGHT@/$height/g" \
+            -e "s/@WASM_BYTES@/$(stat -c %s "$dir/$program.wasm")/g" -e "s/@VERSION@/$version/g" \
+            "$ROOT/ui/web/page/$page" >"$dir/$page"
+    done
     for file in "$dir"/*; do
         case "$file" in *.png) continue ;; esac
         gzip -9 -n -k "$file"
