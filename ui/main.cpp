@@ -8,6 +8,7 @@
 #include <QLocale>
 
 #ifdef DDT_WEB
+#include "web/web_fit.h"
 #include "web/web_locale.h"
 #include "web/web_page.h"
 #endif
@@ -15,6 +16,9 @@
 #include <exception>
 
 int main(int argc, char** argv) {
+#ifdef DDT_WEB
+    FitWindowToDevice();
+#endif
     PreloadFontconfig();
     DisplayStartWatch displayStart;
     Application application(argc, argv);

@@ -1,6 +1,7 @@
 #include "web_page.h"
 
 #include "tform1.h"
+#include "web_fit.h"
 #include "web_pixel_ratio.h"
 #include "web_session.h"
 #include "web_text_mirror.h"
@@ -36,4 +37,5 @@ void PutIntoPage(TForm1& form) {
     OnPageWakeUp(MirrorWindowTexts);
     AskForDecimalKeyboard();
     RedrawOnPixelRatioChange();
+    LetDragsPanThePage();
 }
