@@ -54,12 +54,16 @@ WINDOWS_PACKAGES=(
     nsis zip unzip
     wixl msitools python3-pefile bsdextrautils
 )
-# scripts/web: Debian's Emscripten (with its LLVM and binaryen), fonttools to subset the
-# Liberation faces that the page carries, gzip for the site's compressed copies, and the
-# Chromium that runs the page. Node and npm come from outside Debian's packages.
-WEB_PACKAGES=(
-    "${HOST_QT_PACKAGES[@]}" "${FONT_PACKAGES[@]}" "${SOURCE_PACKAGES[@]}"
+# scripts/web, on this machine: the Chromium that runs the page and debootstrap, which makes the
+# Debian 13 root the page is built in. Node and npm come from outside Debian's packages.
+WEB_PACKAGES=(debootstrap util-linux gzip chromium)
+# scripts/web, in the Debian 13 root: Debian 13's Emscripten (with its LLVM, binaryen and node),
+# its Qt tools and CMake packages as the host tools of the WebAssembly Qt, dpkg-dev and perl to
+# unpack the qt6-base source, the GoogleTest source, and the Liberation faces that the page
+# carries with fonttools to subset them.
+WEB_ROOT_PACKAGES=(
+    cmake ninja-build perl dpkg-dev python3 gzip
+    qt6-base-dev qt6-base-dev-tools googletest
     emscripten binaryen
-    fonttools gzip
-    chromium
+    fonts-liberation fonttools
 )

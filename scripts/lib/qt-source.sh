@@ -4,7 +4,7 @@
 
 # Where the cross-built Qts and their source are kept, and the CMake packages of the host's Qt,
 # whose tools (moc, rcc, uic) the cross-built Qts and the programs built with them use.
-CACHE_DIR="${XDG_CACHE_HOME:-$HOME/.cache}/decimal-division-test"
+CACHE_DIR="${CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/decimal-division-test}"
 HOST_QT_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
 
 # A deb-src entry for each deb entry of the machine's own apt sources, in a directory of our own:

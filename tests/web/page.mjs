@@ -1,5 +1,5 @@
 // What the browser tests share: Chromium as installed, the page's window read through its text
-// list (#window-text), real clicks and keys on its canvas, and the pixels of a screenshot.
+// list (#window-text), real clicks, taps and keys on its window, and the pixels of a screenshot.
 import puppeteer from 'puppeteer-core';
 import { inflateSync } from 'node:zlib';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -8,12 +8,13 @@ import { join } from 'node:path';
 
 export const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
 
-// Headless Chromium with a profile of its own. WebGL comes from SwiftShader, as a machine
-// without a GPU has it; the sandbox is left out only where Chromium refuses it, as root.
-export async function launchChromium() {
+// Headless Chromium with a profile of its own, and `more` switches. WebGL comes from SwiftShader,
+// as a machine without a GPU has it; the sandbox is left out only where Chromium refuses it, as
+// root.
+export async function launchChromium(more = []) {
   const profile = mkdtempSync(join(tmpdir(), 'ddt-chromium-'));
   const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--lang=ru-RU',
-                '--disable-background-networking', '--no-first-run', '--mute-audio'];
+                '--disable-background-networking', '--no-first-run', '--mute-audio', ...more];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
     executablePath: CHROMIUM, headless: true, userDataDir: profile, args,
@@ -69,14 +70,36 @@ export async function waitFor(page, what, found, ms = 20000) {
 export const item = (texts, kind, text) =>
   texts.find((t) => t.kind === kind && (text instanceof RegExp ? text.test(t.text) : t.text === text));
 
-// A real mouse click in the middle of a control, through the canvas.
-export async function click(page, control) {
-  const canvas = await page.$eval('#screen', (c) => {
+// The middle of a control in the page's CSS pixels: the window's own pixels (as its list gives
+// them), scaled as the page shows the window and placed where it is.
+export async function centreOf(page, control) {
+  const screen = await page.$eval('#screen', (c) => {
     const r = c.getBoundingClientRect();
-    return { x: r.left, y: r.top };
+    const window = document.querySelector('#window-text li[data-kind=window]');
+    return { x: r.left, y: r.top, scale: window ? r.width / Number(window.dataset.width) : 1 };
   });
-  await page.mouse.click(canvas.x + control.left + control.width / 2,
-                         canvas.y + control.top + control.height / 2);
+  return { x: screen.x + (control.left + control.width / 2) * screen.scale,
+           y: screen.y + (control.top + control.height / 2) * screen.scale };
+}
+
+// A real mouse click in the middle of a control, through the window's element.
+export async function click(page, control) {
+  const { x, y } = await centreOf(page, control);
+  await page.mouse.click(x, y);
+}
+
+// A finger's tap in the middle of a control (the page needs touch emulation on), the page
+// scrolled first where the control is out of the view.
+export async function tap(page, control) {
+  let { x, y } = await centreOf(page, control);
+  const view = await page.evaluate(() => [innerWidth, innerHeight]);
+  if (x < 0 || y < 0 || x >= view[0] || y >= view[1]) {
+    await page.evaluate((dx, dy) => window.scrollBy(dx, dy),
+                        x < 0 || x >= view[0] ? x - view[0] / 2 : 0,
+                        y < 0 || y >= view[1] ? y - view[1] / 2 : 0);
+    ({ x, y } = await centreOf(page, control));
+  }
+  await page.touchscreen.tap(x, y);
 }
 
 // The numeric keypad's decimal key with Num Lock on, as the keyboard layout sends it: "." on an

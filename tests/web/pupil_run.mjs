@@ -6,8 +6,10 @@
 // - the ten minutes running out in a hidden tab whose timers the browser holds back: graded
 //   at ten minutes by the page's own wake-up, and once only;
 // - in English: the separator is ".", and the instructions say so;
+// - ?lang=ru or ?lang=en in the address: that language's separator, whatever the browser's;
 // - in a view smaller than the window: the page scrolls;
-// - without WebAssembly or WebGL: the page says so in Russian and downloads nothing more.
+// - without WebAssembly: the page says so in Russian and downloads nothing more;
+// - where WebGL is blocked, with or without a GPU: the test runs and is drawn all the same.
 //
 //     node tests/web/pupil_run.mjs --site build-web/site [--screenshots DIR]
 import assert from 'node:assert/strict';
@@ -15,6 +17,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { serveSite } from './serve.mjs';
+import { boxOf, quotientText, rows, started } from './sheet.mjs';
 import {
   click, decodePng, item, launchChromium, pixelsOf, pressKeypadDecimal, useLanguage, waitFor,
   windowTexts,
@@ -29,27 +32,7 @@ if (shots) mkdirSync(shots, { recursive: true });
 
 const WIDTH = 553, HEIGHT = 489;
 
-// The exact quotient of two decimal texts as the test writes it, or null where it does not end
-// within fifteen significant digits.
-export function quotientText(dividend, divisor, separator) {
-  const read = (text) => {
-    const [whole, fraction = ''] = text.replace(',', '.').split('.');
-    return { digits: BigInt(whole + fraction), scale: fraction.length };
-  };
-  const a = read(dividend), b = read(divisor);
-  // a.digits / 10^a.scale ÷ b.digits / 10^b.scale, worked out to 30 decimals.
-  const places = 30;
-  const numerator = a.digits * 10n ** BigInt(b.scale + places);
-  const denominator = b.digits * 10n ** BigInt(a.scale);
-  if (numerator % denominator !== 0n) return null;
-  let text = (numerator / denominator).toString().padStart(places + 1, '0');
-  let whole = text.slice(0, -places).replace(/^0+(?=\d)/, '');
-  let fraction = text.slice(-places).replace(/0+$/, '');
-  if ((whole + fraction).replace(/^0+/, '').length > 15) return null;
-  return fraction ? `${whole}${separator}${fraction}` : whole;
-}
-
-async function openPage(browser, server, language) {
+async function openPage(browser, server, language, query = '') {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 600 });
   await useLanguage(page, language);
@@ -59,24 +42,9 @@ async function openPage(browser, server, language) {
     if (message.type() === 'error') problems.push(`console: ${message.text()}`);
   });
   page.problems = problems;
-  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  await page.goto(`http://127.0.0.1:${server.address().port}/${query}`);
   return page;
 }
-
-const started = (texts) => item(texts, 'button', 'Начать');
-const rows = (texts) => texts.filter((t) => t.kind === 'entry' || t.kind === 'closed-entry')
-  .map((t) => {
-    const m = /^(\d+)\. (\S+) : (\S+) = ?(.*)$/.exec(t.text);
-    return m && { control: t, number: Number(m[1]), dividend: m[2], divisor: m[3], entry: m[4] };
-  }).filter(Boolean).sort((x, y) => x.number - y.number);
-const boxOf = (texts) => {
-  const at = texts.findIndex((t) => t.kind === 'box');
-  if (at < 0) return null;
-  const rest = texts.slice(at + 1);
-  const end = rest.findIndex((t) => t.kind === 'window' || t.kind === 'box');
-  const inside = end < 0 ? rest : rest.slice(0, end);
-  return { frame: texts[at], inside, count: texts.filter((t) => t.kind === 'box').length };
-};
 
 async function screenshot(page, name) {
   if (!shots) return null;
@@ -318,6 +286,34 @@ async function englishSeparator(browser, server) {
   await page.close();
 }
 
+// --- the teacher's choice in the address, over the browser's language ----------------------------
+
+async function languageInAddress(browser, server) {
+  for (const [browserLanguage, query, separator, other] of [['en-US', '?lang=ru', ',', '.'],
+                                                           ['ru-RU', '?lang=en', '.', ','],
+                                                           ['en-GB', '?lang=RU', ',', '.'],
+                                                           ['ru-RU', '?lang=xx', ',', '.']]) {
+    const page = await openPage(browser, server, browserLanguage, query);
+    let texts = await waitFor(page, 'the window with «Начать»', (t) => started(t) && t);
+    const what = `${query} in a browser in ${browserLanguage}`;
+    assert.ok(item(texts, 'label', `разделитель символ "${separator}"`),
+              `${what}: the instructions name "${separator}"`);
+    await click(page, started(texts));
+    texts = await waitFor(page, 'the ten problems', (t) => rows(t).length === 10 && t);
+    assert.ok(!rows(texts).some((p) => p.dividend.includes(other) || p.divisor.includes(other)),
+              `${what}: no problem is written with "${other}"`);
+    const first = rows(texts)[0];
+    await page.keyboard.type(quotientText(first.dividend, first.divisor, separator));
+    await page.keyboard.press('Tab');
+    await click(page, item(texts, 'button', 'Готово!'));
+    texts = await waitFor(page, 'the verdicts', (t) => boxOf(t) && t);
+    const verdicts = texts.filter((t) => /^(Верно|Ошибка)!$/.test(t.text))
+      .sort((x, y) => x.top - y.top);
+    assert.equal(verdicts[0].text, 'Верно!', `${what}: the answer with "${separator}" is right`);
+    await page.close();
+  }
+}
+
 // --- a view smaller than the window ------------------------------------------------------------
 
 async function smallView(browser, server) {
@@ -352,14 +348,37 @@ async function browserWithout(browser, server, missing, expected) {
 async function unableBrowsers(browser, server) {
   await browserWithout(browser, server, () => { delete window.WebAssembly; },
                        /^Этот браузер не может показать тест: он не умеет запускать WebAssembly\./);
-  const noWebGL = () => {
-    const original = HTMLCanvasElement.prototype.getContext;
-    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
-      return /webgl/.test(kind) ? null : original.call(this, kind, ...rest);
-    };
-  };
-  await browserWithout(browser, server, noWebGL,
-                       /^Этот браузер не может показать тест: у него нет WebGL или он выключен\./);
+}
+
+// --- where WebGL is blocked: the test runs all the same ------------------------------------------
+
+async function withoutWebGL(switches) {
+  const browser = await launchChromium(switches);
+  const server = await serveSite(options.site);
+  try {
+    const page = await openPage(browser, server, 'ru-RU');
+    assert.equal(await page.evaluate(() => !!document.createElement('canvas').getContext('webgl')),
+                 false, `WebGL is blocked with ${switches.join(' ')}`);
+    let texts = await waitFor(page, 'the window with «Начать»', (t) => started(t) && t);
+    await click(page, started(texts));
+    texts = await waitFor(page, 'the ten problems', (t) => rows(t).length === 10 && t);
+    const first = rows(texts)[0];
+    const answer = quotientText(first.dividend, first.divisor, ',');
+    await page.keyboard.type(answer);
+    await waitFor(page, 'the typed answer', (t) => rows(t)[0].entry === answer);
+    await new Promise((r) => setTimeout(r, 300));
+    const shot = await page.screenshot();
+    if (shots) await screenshot(page, `no-webgl${switches.length > 1 ? '-no-gpu' : ''}`);
+    // The window is drawn: the problems panel's text is dark on light, not an empty page.
+    const image = decodePng(shot);
+    const dark = pixelsOf(image, first.control).filter(([r, g, b]) => r + g + b < 200).length;
+    assert.ok(dark > 10, `the entry's digits are drawn (${dark} dark pixels)`);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  } finally {
+    await browser.close();
+    server.close();
+  }
 }
 
 const server = await serveSite(options.site);
@@ -368,8 +387,12 @@ let failed = false;
 for (const [name, run] of [['a whole test in Russian', russianRun],
                            ['the time-out in a hidden tab', hiddenTimeOut],
                            ['the separator in English', englishSeparator],
+                           ['the language in the address', languageInAddress],
                            ['a view smaller than the window', smallView],
-                           ['browsers without WebAssembly or WebGL', unableBrowsers]]) {
+                           ['a browser without WebAssembly', unableBrowsers],
+                           ['no WebGL', () => withoutWebGL(['--disable-webgl'])],
+                           ['no GPU', () => withoutWebGL(['--disable-webgl', '--disable-gpu',
+                                                          '--disable-software-rasterizer'])]]) {
   const start = Date.now();
   try {
     await run(browser, server);
