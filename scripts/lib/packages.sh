@@ -10,6 +10,8 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(
     "${BUILD_PACKAGES[@]}"
     googletest libgtest-dev libbenchmark-dev libx11-dev libxdamage-dev libfontconfig-dev clang-format
+    # git lists the sources whose formatting is checked.
+    git
     xvfb xauth xdotool x11-utils openbox weston
     dbus dbus-x11 dbus-bin at-spi2-core python3 python3-pyatspi python3-gi gir1.2-atspi-2.0
     desktop-file-utils appstream lintian dpkg-dev file binutils
