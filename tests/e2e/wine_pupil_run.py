@@ -17,12 +17,15 @@ Exits 0 when the window did everything right, 1 with what was expected and what 
 """
 
 import argparse
+import ctypes
 import os
 import re
+import signal
 import subprocess
 import sys
 import time
 
+PR_SET_PDEATHSIG = 1
 CLIENT_SIZE = (553, 489)
 START_BUTTON = (248, 136, 75, 25)
 DONE_BUTTON = (256, 456, 75, 25)
@@ -33,27 +36,33 @@ ROWS = 10
 # Never a quotient: the window writes no "0,0", no zero and no negative number for a problem.
 ANSWERS = ["0", "0,0", "-3,5", "00", "0", "0,0", "-1", "0", "00", "0,0"]
 MESSAGE = "Ваша оценка 2"
-STEP_TIMEOUT = 30.0
+# Seconds for Wine and the window to do any one thing: far beyond what the slowest, busiest
+# machine needs, for a wait that passes it has found a fault and says what it saw last.
+STEP_TIMEOUT = 120.0
 
 
 class RunError(Exception):
     pass
 
 
-def wait_for(what, probe, timeout=STEP_TIMEOUT, interval=0.2):
+def wait_for(what, probe, timeout=STEP_TIMEOUT, interval=0.2, seen=None):
+    """Calls probe() until it returns something true, and returns that; after `timeout` seconds
+    fails, naming what seen() (or probe itself) last gave."""
     deadline = time.monotonic() + timeout
     while True:
         value = probe()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise RunError(f"timed out after {timeout:.0f} s waiting for {what}")
+            last = seen() if seen else value
+            raise RunError(f"timed out after {timeout:.0f} s waiting for {what}; last seen: "
+                           f"{last!r}")
         time.sleep(interval)
 
 
 def xdotool(*args):
     return subprocess.run(
-        ["xdotool", *map(str, args)], capture_output=True, text=True, timeout=30
+        ["xdotool", *map(str, args)], capture_output=True, text=True, timeout=STEP_TIMEOUT
     ).stdout
 
 
@@ -127,11 +136,22 @@ def red_pixels(window, rect):
 
 def run(program, screenshots):
     env = dict(os.environ, LANG="ru_RU.UTF-8", LC_ALL="ru_RU.UTF-8")
+    # The program ends with this run, even when the run is killed.
+    libc = ctypes.CDLL(None, use_errno=True)
     process = subprocess.Popen(
-        ["wine", program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL
+        ["wine", program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        preexec_fn=lambda: libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0),
     )
     try:
-        main = wait_for("the test window", lambda: windows_of(process.pid), timeout=90)[0]
+        def started():
+            status = process.poll()
+            shown = xdotool("search", "--onlyvisible", "--name", ".").split()
+            return (f"wine {'runs' if status is None else f'ended with status {status}'}; "
+                    f"windows shown on the display: {shown}")
+
+        # A new prefix's first start sets it up first, which takes longer.
+        main = wait_for("the test window", lambda: windows_of(process.pid),
+                        timeout=2 * STEP_TIMEOUT, seen=started)[0]
         time.sleep(1.0)  # let it paint
         window = Window(main)
         screenshot(screenshots, "1-start")
@@ -145,7 +165,8 @@ def run(program, screenshots):
         screenshot(screenshots, "2-answers")
 
         window.click_centre(DONE_BUTTON)
-        wait_for("the message box", lambda: len(windows_of(process.pid)) >= 2)
+        wait_for("the message box", lambda: len(windows_of(process.pid)) >= 2,
+                 seen=lambda: f"windows of the program: {windows_of(process.pid)}")
         time.sleep(1.0)
         screenshot(screenshots, "3-message")
         subprocess.run(["xclip", "-selection", "clipboard", "-i", "/dev/null"], timeout=10)
@@ -155,7 +176,8 @@ def run(program, screenshots):
             raise RunError(f"the message box says {text!r}, expected {MESSAGE!r}")
 
         xdotool("key", "Return")
-        wait_for("the message box to close", lambda: len(windows_of(process.pid)) == 1)
+        wait_for("the message box to close", lambda: len(windows_of(process.pid)) == 1,
+                 seen=lambda: f"windows of the program: {windows_of(process.pid)}")
         time.sleep(1.0)
         screenshot(screenshots, "4-graded")
         for row in range(ROWS):
