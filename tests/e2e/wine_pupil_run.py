@@ -114,20 +114,29 @@ def clipboard_text():
     return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else ""
 
 
-def red_pixels(window, rect):
-    """How many red pixels (red over 200, green and blue under 100: the verdict's red, however
-    its edges are smoothed) the screen shows in a rectangle of the client area."""
+def histogram(window, rect):
     x, y, width, height = rect
     crop = f"{width}x{height}+{window.left + x}+{window.top + y}"
-    histogram = subprocess.run(
+    return subprocess.run(
         ["import", "-window", "root", "-crop", crop, "-format", "%c", "histogram:info:-"],
         capture_output=True,
         text=True,
         timeout=60,
         check=True,
     ).stdout
+
+
+def colour_count(window, rect):
+    """How many colours the screen shows in a rectangle of the client area."""
+    return len(re.findall(r"^\s*\d+:", histogram(window, rect), re.M))
+
+
+def red_pixels(window, rect):
+    """How many red pixels (red over 200, green and blue under 100: the verdict's red, however
+    its edges are smoothed) the screen shows in a rectangle of the client area."""
     count = 0
-    for m in re.finditer(r"^\s*(\d+):\s*\(\s*(\d+),\s*(\d+),\s*(\d+)", histogram, re.M):
+    for m in re.finditer(r"^\s*(\d+):\s*\(\s*(\d+),\s*(\d+),\s*(\d+)", histogram(window, rect),
+                         re.M):
         pixels, r, g, b = map(int, m.groups())
         if r > 200 and g < 100 and b < 100:
             count += pixels
@@ -152,8 +161,13 @@ def run(program, screenshots):
         # A new prefix's first start sets it up first, which takes longer.
         main = wait_for("the test window", lambda: windows_of(process.pid),
                         timeout=2 * STEP_TIMEOUT, seen=started)[0]
-        time.sleep(1.0)  # let it paint
-        window = Window(main)
+
+        def drawn():
+            window = Window(main)
+            return window if colour_count(window, START_BUTTON) > 1 else None
+
+        window = wait_for("the start button to be drawn", drawn,
+                          seen=lambda: f"{colour_count(Window(main), START_BUTTON)} colours there")
         screenshot(screenshots, "1-start")
 
         window.click_centre(START_BUTTON)
@@ -161,30 +175,37 @@ def run(program, screenshots):
             top = PANEL[1] + 24 * (row + 1)
             window.click(PANEL[0] + ENTRY_LEFT + ENTRY_SIZE[0] // 2, top + ENTRY_SIZE[1] // 2)
             xdotool("type", "--delay", 20, "--", answer)
-        time.sleep(0.5)
+        time.sleep(0.5)  # for the screenshot alone: the window takes keys and clicks in order
         screenshot(screenshots, "2-answers")
 
         window.click_centre(DONE_BUTTON)
         wait_for("the message box", lambda: len(windows_of(process.pid)) >= 2,
                  seen=lambda: f"windows of the program: {windows_of(process.pid)}")
-        time.sleep(1.0)
-        screenshot(screenshots, "3-message")
         subprocess.run(["xclip", "-selection", "clipboard", "-i", "/dev/null"], timeout=10)
-        xdotool("key", "ctrl+c")
-        text = wait_for("the message box's text on the clipboard", clipboard_text)
+
+        # Ctrl+C copies the box's text once the box has the keyboard focus: pressed until then.
+        def copied():
+            xdotool("key", "ctrl+c")
+            return clipboard_text()
+
+        text = wait_for("the message box's text on the clipboard", copied, interval=1.0,
+                        seen=lambda: f"windows of the program: {windows_of(process.pid)}")
+        screenshot(screenshots, "3-message")
         if MESSAGE not in text:
             raise RunError(f"the message box says {text!r}, expected {MESSAGE!r}")
 
         xdotool("key", "Return")
         wait_for("the message box to close", lambda: len(windows_of(process.pid)) == 1,
                  seen=lambda: f"windows of the program: {windows_of(process.pid)}")
-        time.sleep(1.0)
+
+        def rows_without_red():
+            return [row + 1 for row in range(ROWS)
+                    if red_pixels(window, (PANEL[0] + VERDICT_LEFT, PANEL[1] + 24 * (row + 1),
+                                           80, 20)) == 0]
+
+        wait_for("every row's verdict in red", lambda: not rows_without_red(),
+                 seen=lambda: f"rows without red: {rows_without_red()}")
         screenshot(screenshots, "4-graded")
-        for row in range(ROWS):
-            top = PANEL[1] + 24 * (row + 1)
-            verdict = (PANEL[0] + VERDICT_LEFT, top, 80, 20)
-            if red_pixels(window, verdict) == 0:
-                raise RunError(f"row {row + 1} shows no red verdict")
 
         xdotool("windowfocus", "--sync", main)
         xdotool("key", "alt+F4")
