@@ -53,11 +53,33 @@ qt_source_tree() {
     printf '%s\n' "$tree"
 }
 
+# install_qt_without BUILD DIRECTORY...: installs what BUILD built, directory by directory, but
+# for the DIRECTORY subtrees (relative to BUILD), whose targets were not built: Qt's install
+# rules take every target's files as there.
+install_qt_without() {
+    local build="$1" dir sub skipped
+    shift
+    local pending=("$build")
+    while [ "${#pending[@]}" -gt 0 ]; do
+        dir="${pending[0]}"
+        pending=("${pending[@]:1}")
+        cmake -DCMAKE_INSTALL_LOCAL_ONLY=ON -P "$dir/cmake_install.cmake" || return 1
+        while IFS= read -r sub; do
+            for skipped in "$@"; do
+                [ "$sub" = "$build/$skipped" ] && continue 2
+            done
+            pending+=("$sub")
+        done < <(sed -n 's|^ *include("\(.*\)/cmake_install\.cmake")$|\1|p' "$dir/cmake_install.cmake")
+    done
+}
+
 # build_qt_with_gtest WHAT WORK: builds Qt's base module from that source into QT_PREFIX with
 # TOOLCHAIN, QT_OPTIONS and QT_CONFIGURE_EXTRA (options left out of the cache key), then
 # GoogleTest from Debian's googletest source with GTEST_OPTIONS into the same prefix. Once: the
 # finished build is marked .complete, and an interrupted one goes on in WORK where it stopped.
-# Needs also JOBS, GTEST_VERSION and HOST_QT_CMAKE_DIR.
+# Needs also JOBS, GTEST_VERSION and HOST_QT_CMAKE_DIR. With QT_TARGETS only those targets (and
+# what they need) are built, and the build directories QT_UNBUILT, which hold nothing of them,
+# are left out of the install; without, the whole module.
 build_qt_with_gtest() {
     local what="$1" work="$2" source
     if [ -f "$QT_PREFIX/.complete" ]; then
@@ -86,10 +108,17 @@ build_qt_with_gtest() {
             "${QT_CONFIGURE_EXTRA[@]}" "${QT_OPTIONS[@]}" >"$work/configure.log" 2>&1 ||
             die "configuring Qt failed; see $work/configure.log"
     fi
-    cmake --build "$work/build" --parallel "$JOBS" >"$work/build.log" 2>&1 ||
-        die "building Qt failed; see $work/build.log"
-    cmake --install "$work/build" >"$work/install.log" 2>&1 ||
-        die "installing Qt failed; see $work/install.log"
+    if [ -n "${QT_TARGETS+set}" ]; then
+        cmake --build "$work/build" --parallel "$JOBS" --target "${QT_TARGETS[@]}" \
+            >"$work/build.log" 2>&1 || die "building Qt failed; see $work/build.log"
+        install_qt_without "$work/build" ${QT_UNBUILT+"${QT_UNBUILT[@]}"} >"$work/install.log" 2>&1 ||
+            die "installing Qt failed; see $work/install.log"
+    else
+        cmake --build "$work/build" --parallel "$JOBS" >"$work/build.log" 2>&1 ||
+            die "building Qt failed; see $work/build.log"
+        cmake --install "$work/build" >"$work/install.log" 2>&1 ||
+            die "installing Qt failed; see $work/install.log"
+    fi
 
     log "building GoogleTest $GTEST_VERSION for $what"
     cmake -S /usr/src/googletest -B "$work/gtest" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
