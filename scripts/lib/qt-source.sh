@@ -69,7 +69,8 @@ install_qt_without() {
                 [ "$sub" = "$build/$skipped" ] && continue 2
             done
             pending+=("$sub")
-        done < <(sed -n 's|^ *include("\(.*\)/cmake_install\.cmake")$|\1|p' "$dir/cmake_install.cmake")
+        done < <(sed -n 's|^ *include("\(.*\)/cmake_install\.cmake")$|\1|p' \
+            "$dir/cmake_install.cmake")
     done
 }
 
@@ -111,7 +112,8 @@ build_qt_with_gtest() {
     if [ -n "${QT_TARGETS+set}" ]; then
         cmake --build "$work/build" --parallel "$JOBS" --target "${QT_TARGETS[@]}" \
             >"$work/build.log" 2>&1 || die "building Qt failed; see $work/build.log"
-        install_qt_without "$work/build" ${QT_UNBUILT+"${QT_UNBUILT[@]}"} >"$work/install.log" 2>&1 ||
+        install_qt_without "$work/build" ${QT_UNBUILT+"${QT_UNBUILT[@]}"} \
+            >"$work/install.log" 2>&1 ||
             die "installing Qt failed; see $work/install.log"
     else
         cmake --build "$work/build" --parallel "$JOBS" >"$work/build.log" 2>&1 ||
