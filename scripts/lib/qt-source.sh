@@ -60,11 +60,36 @@ qt_source_tree() {
     printf '%s\n' "$tree"
 }
 
+# install_qt_without BUILD DIRECTORY...: installs what BUILD built, directory by directory, but
+# for the DIRECTORY subtrees (relative to BUILD), whose targets were not built: Qt's install
+# rules take every target's files as there.
+install_qt_without() {
+    local build="$1" dir sub skipped
+    shift
+    local pending=("$build")
+    while [ "${#pending[@]}" -gt 0 ]; do
+        dir="${pending[0]}"
+        pending=("${pending[@]:1}")
+        cmake -DCMAKE_INSTALL_LOCAL_ONLY=ON -P "$dir/cmake_install.cmake" || return 1
+        while IFS= read -r sub; do
+            for skipped in "$@"; do
+                [ "$sub" = "$build/$skipped" ] && continue 2
+            done
+            pending+=("$sub")
+        done < <(sed -n 's|^ *include("\(.*\)/cmake_install\.cmake")$|\1|p' \
+            "$dir/cmake_install.cmake")
+    done
+}
+
 # build_qt_with_gtest WHAT VERSION PREFIX TOOLCHAIN [QT_OPTION...] [-- GTEST_OPTION...]
 # Builds Qt's base module from the source of qt6-base VERSION into PREFIX with the CMake
 # TOOLCHAIN file and the QT_OPTIONs, then GoogleTest from Debian's googletest source with the
 # GTEST_OPTIONs into the same prefix; WHAT names the platform in the log. Once: the finished
 # build is marked .complete, and an interrupted one goes on where it stopped (in PREFIX.work).
+# With QT_TARGETS set (an array), only those targets and what they need are built, and the
+# build directories QT_UNBUILT, which hold nothing of them, are left out of the install; without
+# it, the whole module. Both are left out of the cache key: they choose what of the same
+# configuration is built.
 build_qt_with_gtest() {
     local what="$1" version="$2" prefix="$3" toolchain="$4" source
     shift 4
@@ -103,10 +128,18 @@ build_qt_with_gtest() {
             "${qt_options[@]}" >"$work/configure.log" 2>&1 ||
             die "configuring Qt failed; see $work/configure.log"
     fi
-    cmake --build "$work/build" --parallel "$JOBS" >"$work/build.log" 2>&1 ||
-        die "building Qt failed; see $work/build.log"
-    cmake --install "$work/build" >"$work/install.log" 2>&1 ||
-        die "installing Qt failed; see $work/install.log"
+    if [ -n "${QT_TARGETS+set}" ]; then
+        cmake --build "$work/build" --parallel "$JOBS" --target "${QT_TARGETS[@]}" \
+            >"$work/build.log" 2>&1 || die "building Qt failed; see $work/build.log"
+        install_qt_without "$work/build" ${QT_UNBUILT+"${QT_UNBUILT[@]}"} \
+            >"$work/install.log" 2>&1 ||
+            die "installing Qt failed; see $work/install.log"
+    else
+        cmake --build "$work/build" --parallel "$JOBS" >"$work/build.log" 2>&1 ||
+            die "building Qt failed; see $work/build.log"
+        cmake --install "$work/build" >"$work/install.log" 2>&1 ||
+            die "installing Qt failed; see $work/install.log"
+    fi
 
     log "building GoogleTest $(dpkg-query -W -f='${Version}' googletest) for $what"
     cmake -S /usr/src/googletest -B "$work/gtest" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \

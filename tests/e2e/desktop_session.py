@@ -11,6 +11,10 @@ Run as a script it starts a session, runs one program in it and waits until the 
 printing what a second terminal needs to look at the same desktop:
 
     /usr/bin/python3 desktop_session.py PROGRAM [ARGUMENT...]
+
+A test that starts sessions first calls in_own_pid_namespace, so that nothing it started can
+outlive it, even when it is killed (by SIGKILL, or by ctest at its time-out) and has no chance
+to end its session itself.
 """
 
 import ctypes
@@ -24,8 +28,74 @@ import sys
 import tempfile
 import time
 
+PR_SET_PDEATHSIG = 1
 PR_SET_CHILD_SUBREAPER = 36
+NAMESPACE_MARK = "DDT_E2E_PID_NAMESPACE"
+STOP_GRACE = 15.0  # seconds for a run told to stop to end its session before it is killed
+# Seconds that any wait for the desktop (the X server, the buses, a window, the pointer) may
+# take: far beyond what the slowest, busiest machine needs, for a wait that passes it has found
+# a fault and says what it saw last.
+EVENT_TIMEOUT = 120.0
 SCREEN_SIZE = (1280, 1024)
+
+
+def in_own_pid_namespace(argv):
+    """Runs this script (argv as sys.argv) again as the first process of a PID namespace of its
+    own, unless it already is that process, and returns only there; outside it exits with the
+    inner run's status.
+
+    When the namespace's first process ends, the kernel ends every other process in it. This
+    outer process holds unshare with a parent-death signal, and unshare holds the inner run with
+    one (--kill-child): killed in any way, it takes the namespace with it. SIGTERM, SIGINT and
+    SIGHUP are passed on to the inner run, which then ends its sessions itself.
+    """
+    if os.environ.get(NAMESPACE_MARK) == str(os.getpid()):
+        return
+    unshare = shutil.which("unshare")
+    if unshare is None:
+        raise SystemExit("FAIL: unshare (util-linux) is missing; a desktop test needs a PID "
+                         "namespace of its own")
+    command = [unshare, "--pid", "--fork", "--mount-proc", "--kill-child"]
+    if os.geteuid() != 0:
+        command[1:1] = ["--user", "--map-root-user"]
+    probe = subprocess.run([*command, "true"], capture_output=True, text=True)
+    if probe.returncode != 0:
+        raise SystemExit(f"FAIL: cannot make a PID namespace for the test "
+                         f"({' '.join(command)}): {probe.stderr.strip()}")
+    libc = ctypes.CDLL(None, use_errno=True)
+    parent = os.getpid()
+
+    def die_with_parent():
+        libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
+        if os.getppid() != parent:  # the parent died before the signal was set
+            os._exit(1)
+
+    # With --fork the script is the namespace's first process, and so has the id 1.
+    env = dict(os.environ, **{NAMESPACE_MARK: "1"})
+    inner = subprocess.Popen([*command, sys.executable, *argv], env=env,
+                             preexec_fn=die_with_parent)
+    deadline = []
+
+    def pass_on(number, _frame):
+        for pid in _children_of(inner.pid):
+            try:
+                os.kill(pid, number)
+            except ProcessLookupError:
+                pass
+        deadline.append(time.monotonic() + STOP_GRACE)
+
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(number, pass_on)
+    while True:
+        try:
+            status = inner.wait(timeout=0.2)
+            break
+        except subprocess.TimeoutExpired:
+            if deadline and time.monotonic() > deadline[0]:
+                inner.kill()  # unshare: --kill-child takes the namespace with it
+    if status not in (0, 1):
+        print(f"FAIL: the test in its own PID namespace ended with status {status}", flush=True)
+    sys.exit(status if status >= 0 else 1)
 
 
 class SessionError(Exception):
@@ -77,7 +147,7 @@ class _Started:
 
 
 class DesktopSession:
-    def __init__(self, startup_timeout=20.0, screen_size=SCREEN_SIZE):
+    def __init__(self, startup_timeout=EVENT_TIMEOUT, screen_size=SCREEN_SIZE):
         self.startup_timeout = startup_timeout
         self.screen_size = screen_size
         self.directory = None
@@ -245,7 +315,7 @@ class DesktopSession:
 
     def xdotool(self, *arguments):
         result = subprocess.run(["xdotool", *arguments], env=self.env, capture_output=True,
-                                text=True, timeout=15)
+                                text=True, timeout=EVENT_TIMEOUT)
         if result.returncode != 0:
             raise SessionError(f"xdotool {' '.join(arguments)} failed with status "
                                f"{result.returncode}: {result.stderr.strip()}")
@@ -259,7 +329,7 @@ class DesktopSession:
         """Moves the pointer to (x, y), waits until the server has it there, and clicks."""
         self.xdotool("mousemove", str(x), str(y))
         wait_for(f"the pointer to reach ({x}, {y})",
-                 lambda: self.pointer() == (x, y) or (None, self.pointer()), 5)
+                 lambda: self.pointer() == (x, y) or (None, self.pointer()), EVENT_TIMEOUT)
         self.xdotool("click", "1")
 
     def type_text(self, text):
@@ -419,6 +489,7 @@ def main(argv):
     if len(argv) < 2:
         print(__doc__.strip().splitlines()[-1].strip(), file=sys.stderr)
         return 2
+    in_own_pid_namespace(argv)
     with DesktopSession() as session:
         program = session.launch(argv[1:], {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
         for name in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):

@@ -8,15 +8,22 @@ about the failed one still reach stderr.
 """
 
 import os
+import select
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktop_session import in_own_pid_namespace  # noqa: E402
 
 PROGRAM = None
 # No X server has this display: Xvfb -displayfd, as the other suites start it, takes the
 # lowest free number.
 ABSENT_X_DISPLAY = ":9999"
+WAIT_TIMEOUT = 120.0  # seconds for the program to say anything, on the busiest machine
 
 
 class MissingDisplay(unittest.TestCase):
@@ -34,7 +41,7 @@ class MissingDisplay(unittest.TestCase):
     def tearDown(self):
         self.directory.cleanup()
 
-    def run_program(self, env, timeout=20):
+    def run_program(self, env, timeout=WAIT_TIMEOUT):
         return subprocess.run([PROGRAM], env={**self.env, **env}, stdin=subprocess.DEVNULL,
                               capture_output=True, text=True, timeout=timeout)
 
@@ -72,19 +79,37 @@ class MissingDisplay(unittest.TestCase):
                 self.assertEqual(result.stdout, "")
 
     def test_messages_of_a_platform_that_failed_before_another_started_are_kept(self):
+        # The program runs on the second platform: its stderr is read until the first
+        # platform's message comes, and the program must still be running then.
+        message = 'Could not find the Qt platform plugin "absent-platform"'
+        program = subprocess.Popen([PROGRAM], env={**self.env,
+                                                   "QT_QPA_PLATFORM": "absent-platform;offscreen"},
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE)
+        stderr = b""
         try:
-            result = self.run_program({"QT_QPA_PLATFORM": "absent-platform;offscreen"},
-                                      timeout=2)
-            self.fail(f"the program ended by itself: status {result.returncode}, "
-                      f"stderr {result.stderr!r}")
-        except subprocess.TimeoutExpired as running:
-            stderr = (running.stderr or b"").decode(errors="replace")
-        self.assertIn('Could not find the Qt platform plugin "absent-platform"', stderr)
-        self.assertNotIn("cannot open", stderr)
+            deadline = time.monotonic() + WAIT_TIMEOUT
+            while message.encode() not in stderr and time.monotonic() < deadline:
+                ready, _, _ = select.select([program.stderr], [], [], 0.2)
+                if ready:
+                    chunk = os.read(program.stderr.fileno(), 4096)
+                    if not chunk:
+                        break
+                    stderr += chunk
+            status = program.poll()
+        finally:
+            program.kill()
+            program.wait()
+            program.stderr.close()
+        text = stderr.decode(errors="replace")
+        self.assertIsNone(status, f"the program ended by itself: status {status}, stderr {text!r}")
+        self.assertIn(message, text, f"nothing like it within {WAIT_TIMEOUT:g} s")
+        self.assertNotIn("cannot open", text)
 
 
 if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit(__doc__.strip().splitlines()[-1].strip())
+    in_own_pid_namespace(sys.argv)
     PROGRAM = sys.argv.pop(1)
     unittest.main()

@@ -34,7 +34,7 @@ from desktop_session import SessionError  # noqa: E402
 from orca_session import OrcaSession, in_own_pid_namespace  # noqa: E402
 from pupil_run import exact_quotient, mark_for, number_text  # noqa: E402
 
-STEP_TIMEOUT = 10.0  # seconds for Orca to say what one step makes it say
+STEP_TIMEOUT = 120.0  # seconds for Orca to say what one step makes it say
 QUIET = 2.5  # seconds of listening for what must not be said
 ROWS = 10
 WINDOW = "Деление десятичных дробей"
@@ -189,8 +189,7 @@ class OrcaPupilRun:
     def graded_by_the_pupil(self):
         app = self.launch(self.program)
         said = self.step("launch", None,
-                         lambda said: WINDOW in said and f"Начать {SAY.button}" in said,
-                         timeout=20.0)
+                         lambda said: WINDOW in said and f"Начать {SAY.button}" in said)
         self.check_running(app)
 
         problems = {}
@@ -287,7 +286,7 @@ class OrcaPupilRun:
                             app.process.stdin.flush())
 
         self.step("launch on the scripted clock", None,
-                  lambda said: f"Начать {SAY.button}" in said, timeout=20.0)
+                  lambda said: f"Начать {SAY.button}" in said)
         self.step("Enter on «Начать»", self.key("Return"),
                   lambda said: any(SAY.focused_entry.match(s) for s in said))
         said = self.quiet("the first seconds")
@@ -298,7 +297,7 @@ class OrcaPupilRun:
         for seconds, shown, announcement in ((302, "5:00", "Осталось 5 минут"),
                                               (62, "1:00", "Осталось 1 минута")):
             said = self.step(f"{seconds} s left, then the clock runs",
-                             left(seconds), lambda said: bool(said), timeout=6.0)
+                             left(seconds), lambda said: bool(said))
             if said != SAY.notification(announcement):
                 raise Failure(f"expected Orca to say «уведомление {announcement}» as the time "
                               f"left passes {shown}, it said {said}")

@@ -8,7 +8,7 @@ a log file by 8 KiB). Everything lives in the session's directory, with a privat
 
 Orca refuses to start while a process named orca runs as the same user, and ends it with
 --replace: a session therefore belongs in a PID namespace of its own, which in_own_pid_namespace
-makes before anything starts. Leaving the namespace ends everything it started with it.
+(desktop_session.py) makes before anything starts, as for every desktop test.
 """
 
 import json
@@ -16,49 +16,20 @@ import os
 import pty
 import re
 import shlex
-import shutil
 import subprocess
-import sys
 import threading
 import time
 import tty
 
-from desktop_session import DesktopSession, SessionError, wait_for
+from desktop_session import EVENT_TIMEOUT, DesktopSession, SessionError, wait_for
+from desktop_session import in_own_pid_namespace  # noqa: F401 (for the runs)
 
-ORCA_START_TIMEOUT = 30.0  # seconds for Orca to say its first words
+ORCA_START_TIMEOUT = EVENT_TIMEOUT  # seconds for Orca to say its first words
 ORCA_SETTLE = 3.0  # Orca follows new applications only a few seconds after its first words
 LOCALE = "ru_RU.UTF-8"
-NAMESPACE_MARK = "DDT_ORCA_PID_NAMESPACE"
 # "12:00:01.000000 - SPEECH OUTPUT: 'text'{voice}" or "…'text'[{voice}, …]"; a key's echo has a
 # blank before the voice.
 SPEECH_LINE = re.compile(r"^(?:[\d:.]+ - )?SPEECH OUTPUT: '(.*)' ?(?:[\[{].*)?$")
-
-
-def in_own_pid_namespace(argv):
-    """Runs this script again in a PID namespace of its own, unless it already is in one.
-
-    Returns only inside the namespace; outside it exits with the inner run's status.
-    """
-    if os.environ.get(NAMESPACE_MARK) == str(os.getpid()):
-        return
-    unshare = shutil.which("unshare")
-    if unshare is None:
-        raise SystemExit("FAIL: unshare (util-linux) is missing; an Orca session needs a PID "
-                         "namespace of its own")
-    command = [unshare, "--pid", "--fork", "--mount-proc", "--kill-child"]
-    if os.geteuid() != 0:
-        command[1:1] = ["--user", "--map-root-user"]
-    probe = subprocess.run([*command, "true"], capture_output=True, text=True)
-    if probe.returncode != 0:
-        raise SystemExit(f"FAIL: cannot make a PID namespace for the Orca session "
-                         f"({' '.join(command)}): {probe.stderr.strip()}")
-    # With --fork the script is the namespace's first process, and so has the id 1.
-    env = dict(os.environ, **{NAMESPACE_MARK: "1"})
-    status = subprocess.run([*command, sys.executable, *argv], env=env).returncode
-    if status not in (0, 1):
-        print(f"FAIL: the session in its own PID namespace ended with status {status}",
-              flush=True)
-    sys.exit(status if status >= 0 else 1)
 
 
 class Utterance:
@@ -72,7 +43,7 @@ class Utterance:
 
 
 class OrcaSession(DesktopSession):
-    def __init__(self, startup_timeout=20.0):
+    def __init__(self, startup_timeout=EVENT_TIMEOUT):
         super().__init__(startup_timeout)
         self.spoken = []  # Utterances, in the order Orca spoke them
         self.debug_lines = []

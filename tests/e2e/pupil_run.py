@@ -24,7 +24,8 @@ from fractions import Fraction
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from desktop_session import DesktopSession, SessionError, wait_for  # noqa: E402
+from desktop_session import (DesktopSession, SessionError, in_own_pid_namespace,  # noqa: E402
+                             wait_for)
 
 PROGRAM_ENV = {
     "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
@@ -51,7 +52,7 @@ LOWEST_MARK = 2
 MAX_SIGNIFICANT_DIGITS = 15
 SMALLEST_FIXED = Fraction(1, 100000)
 
-STEP_TIMEOUT = 20.0  # seconds for any one thing the window has to do
+STEP_TIMEOUT = 120.0  # seconds for any one thing the window has to do
 
 NUMBER_PATTERN = re.compile(r"^-?\d+(?:,\d+)?$")
 COMMA_DECIMAL = re.compile(r"\d,\d")
@@ -642,4 +643,5 @@ def main(argv):
 
 
 if __name__ == "__main__":
+    in_own_pid_namespace(sys.argv)
     sys.exit(main(sys.argv))

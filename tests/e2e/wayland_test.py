@@ -17,8 +17,12 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktop_session import in_own_pid_namespace  # noqa: E402
+
 PROGRAM = None
-STEP_TIMEOUT = 20.0
+STEP_TIMEOUT = 120.0
 APP_ID = "ru.school.DecimalDivisionTest"
 TITLE = "Деление десятичных дробей"
 CLIENT_SIZE = (553, 489)
@@ -84,7 +88,16 @@ class Wayland(unittest.TestCase):
                     self.fail(f"{process.args[0]} ended (status {process.returncode}) while "
                               f"waiting for {what}")
             time.sleep(0.05)
-        self.fail(f"waited {STEP_TIMEOUT:g} s for {what}")
+        self.fail(f"waited {STEP_TIMEOUT:g} s for {what}; last seen in the logs:\n"
+                  f"{self.log_tails()}")
+
+    def log_tails(self):
+        tails = []
+        for log in self.logs:
+            log.flush()
+            with open(log.name, encoding="utf-8", errors="replace") as text:
+                tails.append(f"{os.path.basename(log.name)}: …{text.read()[-1500:]}")
+        return "\n".join(tails)
 
     def test_the_window_is_a_wayland_toplevel_and_drawn(self):
         socket = "ddt-wayland"
@@ -133,5 +146,6 @@ class Wayland(unittest.TestCase):
 if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit(__doc__.strip().splitlines()[-1].strip())
+    in_own_pid_namespace(sys.argv)
     PROGRAM = sys.argv.pop(1)
     unittest.main()

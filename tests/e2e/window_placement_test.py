@@ -23,13 +23,14 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from desktop_session import DesktopSession, SessionError, wait_for  # noqa: E402
+from desktop_session import (DesktopSession, SessionError, in_own_pid_namespace,  # noqa: E402
+                             wait_for)
 
 PROGRAM = None
 SCREENSHOTS = None
 PLACE = (331, 164)  # the frame's top-left, in pixels at 96 dots per inch
 START_BUTTON = (248, 136, 75, 25)  # inside the window, likewise
-STEP_TIMEOUT = 20.0
+STEP_TIMEOUT = 120.0
 # Fractional scales round the frame's place and size by up to a pixel either way.
 ROUNDING = 1
 
@@ -51,7 +52,7 @@ TASK_BAR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "task_bar.py
 
 
 def run(session, *argv):
-    result = subprocess.run(argv, env=session.env, capture_output=True, text=True, timeout=15)
+    result = subprocess.run(argv, env=session.env, capture_output=True, text=True, timeout=60)
     if result.returncode != 0:
         raise SessionError(f"{' '.join(argv)} failed: {result.stderr.strip()}")
     return result.stdout
@@ -205,6 +206,7 @@ class WindowPlacement(unittest.TestCase):
 if __name__ == "__main__":
     if len(sys.argv) < 3:
         sys.exit(__doc__.strip().splitlines()[-1].strip())
+    in_own_pid_namespace(sys.argv)
     PROGRAM = sys.argv.pop(1)
     SCREENSHOTS = sys.argv.pop(1)
     os.makedirs(SCREENSHOTS, exist_ok=True)

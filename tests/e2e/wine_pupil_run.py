@@ -17,12 +17,15 @@ Exits 0 when the window did everything right, 1 with what was expected and what 
 """
 
 import argparse
+import ctypes
 import os
 import re
+import signal
 import subprocess
 import sys
 import time
 
+PR_SET_PDEATHSIG = 1
 CLIENT_SIZE = (553, 489)
 START_BUTTON = (248, 136, 75, 25)
 DONE_BUTTON = (256, 456, 75, 25)
@@ -33,27 +36,33 @@ ROWS = 10
 # Never a quotient: the window writes no "0,0", no zero and no negative number for a problem.
 ANSWERS = ["0", "0,0", "-3,5", "00", "0", "0,0", "-1", "0", "00", "0,0"]
 MESSAGE = "Ваша оценка 2"
-STEP_TIMEOUT = 30.0
+# Seconds for Wine and the window to do any one thing: far beyond what the slowest, busiest
+# machine needs, for a wait that passes it has found a fault and says what it saw last.
+STEP_TIMEOUT = 120.0
 
 
 class RunError(Exception):
     pass
 
 
-def wait_for(what, probe, timeout=STEP_TIMEOUT, interval=0.2):
+def wait_for(what, probe, timeout=STEP_TIMEOUT, interval=0.2, seen=None):
+    """Calls probe() until it returns something true, and returns that; after `timeout` seconds
+    fails, naming what seen() (or probe itself) last gave."""
     deadline = time.monotonic() + timeout
     while True:
         value = probe()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise RunError(f"timed out after {timeout:.0f} s waiting for {what}")
+            last = seen() if seen else value
+            raise RunError(f"timed out after {timeout:.0f} s waiting for {what}; last seen: "
+                           f"{last!r}")
         time.sleep(interval)
 
 
 def xdotool(*args):
     return subprocess.run(
-        ["xdotool", *map(str, args)], capture_output=True, text=True, timeout=30
+        ["xdotool", *map(str, args)], capture_output=True, text=True, timeout=STEP_TIMEOUT
     ).stdout
 
 
@@ -105,20 +114,29 @@ def clipboard_text():
     return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else ""
 
 
-def red_pixels(window, rect):
-    """How many red pixels (red over 200, green and blue under 100: the verdict's red, however
-    its edges are smoothed) the screen shows in a rectangle of the client area."""
+def histogram(window, rect):
     x, y, width, height = rect
     crop = f"{width}x{height}+{window.left + x}+{window.top + y}"
-    histogram = subprocess.run(
+    return subprocess.run(
         ["import", "-window", "root", "-crop", crop, "-format", "%c", "histogram:info:-"],
         capture_output=True,
         text=True,
         timeout=60,
         check=True,
     ).stdout
+
+
+def colour_count(window, rect):
+    """How many colours the screen shows in a rectangle of the client area."""
+    return len(re.findall(r"^\s*\d+:", histogram(window, rect), re.M))
+
+
+def red_pixels(window, rect):
+    """How many red pixels (red over 200, green and blue under 100: the verdict's red, however
+    its edges are smoothed) the screen shows in a rectangle of the client area."""
     count = 0
-    for m in re.finditer(r"^\s*(\d+):\s*\(\s*(\d+),\s*(\d+),\s*(\d+)", histogram, re.M):
+    for m in re.finditer(r"^\s*(\d+):\s*\(\s*(\d+),\s*(\d+),\s*(\d+)", histogram(window, rect),
+                         re.M):
         pixels, r, g, b = map(int, m.groups())
         if r > 200 and g < 100 and b < 100:
             count += pixels
@@ -127,13 +145,29 @@ def red_pixels(window, rect):
 
 def run(program, screenshots):
     env = dict(os.environ, LANG="ru_RU.UTF-8", LC_ALL="ru_RU.UTF-8")
+    # The program ends with this run, even when the run is killed.
+    libc = ctypes.CDLL(None, use_errno=True)
     process = subprocess.Popen(
-        ["wine", program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL
+        ["wine", program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        preexec_fn=lambda: libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0),
     )
     try:
-        main = wait_for("the test window", lambda: windows_of(process.pid), timeout=90)[0]
-        time.sleep(1.0)  # let it paint
-        window = Window(main)
+        def started():
+            status = process.poll()
+            shown = xdotool("search", "--onlyvisible", "--name", ".").split()
+            return (f"wine {'runs' if status is None else f'ended with status {status}'}; "
+                    f"windows shown on the display: {shown}")
+
+        # A new prefix's first start sets it up first, which takes longer.
+        main = wait_for("the test window", lambda: windows_of(process.pid),
+                        timeout=2 * STEP_TIMEOUT, seen=started)[0]
+
+        def drawn():
+            window = Window(main)
+            return window if colour_count(window, START_BUTTON) > 1 else None
+
+        window = wait_for("the start button to be drawn", drawn,
+                          seen=lambda: f"{colour_count(Window(main), START_BUTTON)} colours there")
         screenshot(screenshots, "1-start")
 
         window.click_centre(START_BUTTON)
@@ -141,28 +175,37 @@ def run(program, screenshots):
             top = PANEL[1] + 24 * (row + 1)
             window.click(PANEL[0] + ENTRY_LEFT + ENTRY_SIZE[0] // 2, top + ENTRY_SIZE[1] // 2)
             xdotool("type", "--delay", 20, "--", answer)
-        time.sleep(0.5)
+        time.sleep(0.5)  # for the screenshot alone: the window takes keys and clicks in order
         screenshot(screenshots, "2-answers")
 
         window.click_centre(DONE_BUTTON)
-        wait_for("the message box", lambda: len(windows_of(process.pid)) >= 2)
-        time.sleep(1.0)
-        screenshot(screenshots, "3-message")
+        wait_for("the message box", lambda: len(windows_of(process.pid)) >= 2,
+                 seen=lambda: f"windows of the program: {windows_of(process.pid)}")
         subprocess.run(["xclip", "-selection", "clipboard", "-i", "/dev/null"], timeout=10)
-        xdotool("key", "ctrl+c")
-        text = wait_for("the message box's text on the clipboard", clipboard_text)
+
+        # Ctrl+C copies the box's text once the box has the keyboard focus: pressed until then.
+        def copied():
+            xdotool("key", "ctrl+c")
+            return clipboard_text()
+
+        text = wait_for("the message box's text on the clipboard", copied, interval=1.0,
+                        seen=lambda: f"windows of the program: {windows_of(process.pid)}")
+        screenshot(screenshots, "3-message")
         if MESSAGE not in text:
             raise RunError(f"the message box says {text!r}, expected {MESSAGE!r}")
 
         xdotool("key", "Return")
-        wait_for("the message box to close", lambda: len(windows_of(process.pid)) == 1)
-        time.sleep(1.0)
+        wait_for("the message box to close", lambda: len(windows_of(process.pid)) == 1,
+                 seen=lambda: f"windows of the program: {windows_of(process.pid)}")
+
+        def rows_without_red():
+            return [row + 1 for row in range(ROWS)
+                    if red_pixels(window, (PANEL[0] + VERDICT_LEFT, PANEL[1] + 24 * (row + 1),
+                                           80, 20)) == 0]
+
+        wait_for("every row's verdict in red", lambda: not rows_without_red(),
+                 seen=lambda: f"rows without red: {rows_without_red()}")
         screenshot(screenshots, "4-graded")
-        for row in range(ROWS):
-            top = PANEL[1] + 24 * (row + 1)
-            verdict = (PANEL[0] + VERDICT_LEFT, top, 80, 20)
-            if red_pixels(window, verdict) == 0:
-                raise RunError(f"row {row + 1} shows no red verdict")
 
         xdotool("windowfocus", "--sync", main)
         xdotool("key", "alt+F4")

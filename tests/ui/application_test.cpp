@@ -1,6 +1,7 @@
 // An exception that escapes an event handler is shown in an error box and the program goes on.
 #include "application.h"
 #include "expected_faces.h"
+#include "window_system_wait.h"
 
 #include <QFontInfo>
 #include <QImage>
@@ -140,7 +141,7 @@ private slots:
 
         bool later = false;
         QTimer::singleShot(0, this, [&later] { later = true; });
-        QTRY_VERIFY(later);
+        QTRY_VERIFY_WITH_TIMEOUT(later, WindowSystemWait);
     }
 };
 

@@ -72,7 +72,8 @@ class ScreenReaderEventsTest : public QObject {
 private slots:
     void initTestCase() {
         QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(),
-                                  "no active accessibility bridge: run on X with AT-SPI", 10000);
+                                  "no active accessibility bridge: run on X with AT-SPI",
+                                  WindowSystemWait);
         QAccessible::installUpdateHandler(Record);
     }
 
@@ -110,9 +111,9 @@ void ScreenReaderEventsTest::anEntryTellsOfItsFocusFirst() {
     entries[1]->setText(text);
     window.show();
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, WindowSystemWait));
     entries[0]->setFocus();
-    QTRY_VERIFY(entries[0]->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(entries[0]->hasFocus(), WindowSystemWait);
     seen.clear();
 
     QTest::keyClick(entries[0], Qt::Key_Tab);
@@ -131,7 +132,7 @@ void ScreenReaderEventsTest::theTimeLeftIsAnnouncedAtFiveAndOneMinutesOnly() {
     ScriptedClockForm form(random, QLocale(QLocale::Russian, QLocale::Russia));
     GuardOf(form);
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, WindowSystemWait));
     form.Button1Click();
     seen.clear(); // what the controls said as they were built
     QTest::qWait(1200);

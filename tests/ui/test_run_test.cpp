@@ -157,8 +157,9 @@ void TestRunTest::theTimeLimitGradesLikeDone() {
     MessageSeen seen;
     CloseNextMessageBox(form, seen);
     form.Timer1->start(20);
-    QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 5000);
-    QTRY_COMPARE(form.Label77->text(), QStringLiteral("Оценка  : 2"));
+    QTRY_VERIFY_WITH_TIMEOUT(seen.seen, WindowSystemWait);
+    QTRY_COMPARE_WITH_TIMEOUT(form.Label77->text(), QStringLiteral("Оценка  : 2"),
+                              WindowSystemWait);
 
     QCOMPARE(seen.text, QStringLiteral("Ваша оценка 2"));
     QCOMPARE(seen.gradeLabel, QStringLiteral("Оценка  : "));

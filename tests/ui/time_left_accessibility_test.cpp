@@ -4,6 +4,8 @@
 // active, so ctest runs this suite on a private X desktop with the AT-SPI bus.
 #include "time_left_label.h"
 
+#include "window_system_wait.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
@@ -28,7 +30,8 @@ class TimeLeftAccessibilityTest : public QObject {
 private slots:
     void initTestCase() {
         QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(),
-                                  "no active accessibility bridge: run on X with AT-SPI", 10000);
+                                  "no active accessibility bridge: run on X with AT-SPI",
+                                  WindowSystemWait);
         QAccessible::installUpdateHandler(CountNameChanges);
     }
 

@@ -86,8 +86,9 @@ void TimeLeftWindowTest::hiddenAfterTheTimeLimitAndGradedOnce() {
     MessageSeen seen;
     CloseNextMessageBox(form, seen);
     form.Timer1->start(20);
-    QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 5000);
-    QTRY_COMPARE(form.Label77->text(), QStringLiteral("Оценка  : 2"));
+    QTRY_VERIFY_WITH_TIMEOUT(seen.seen, WindowSystemWait);
+    QTRY_COMPARE_WITH_TIMEOUT(form.Label77->text(), QStringLiteral("Оценка  : 2"),
+                              WindowSystemWait);
     QVERIFY(!form.LabelTimeLeft->isVisible());
     QVERIFY(!form.TimeLeftTicker->isActive());
 
@@ -104,7 +105,7 @@ void TimeLeftWindowTest::redInItsLastMinute() {
     ScriptedClockForm form(random, QLocale(QLocale::Russian, QLocale::Russia));
     GuardOf(form);
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, WindowSystemWait));
     SteadyTime& now = form.now;
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QVERIFY(form.run().deadline.has_value());

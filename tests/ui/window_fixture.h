@@ -4,6 +4,7 @@
 
 #include "example_problems.h"
 #include "scripted_random.h"
+#include "window_system_wait.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -90,7 +91,7 @@ struct ExampleWindow {
         , form(std::make_unique<TForm1>(random, locale)) {
         GuardOf(*form);
         form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(form.get(), WindowSystemWait));
     }
 
     QLineEdit* Entry(int row) const {

@@ -37,7 +37,7 @@ void Press(QWidget* widget, int key, int modifiers) {
 void WindowKeysTest::startHasTheFocusWhenTheWindowOpens() {
     ExampleWindow window;
     window.form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.form.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window.form.get(), WindowSystemWait));
     QCOMPARE(QApplication::focusWidget(), window.form->Button1);
 }
 
@@ -112,7 +112,7 @@ void WindowKeysTest::afterTheMarksBoxTheFocusIsOnTheMark() {
     ExampleWindow window;
     TForm1& form = *window.form;
     form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, WindowSystemWait));
     QTest::keyClick(form.Button1, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), window.Entry(0));
     // While the test runs Tab goes through the entries and «Готово!» only.
@@ -122,7 +122,7 @@ void WindowKeysTest::afterTheMarksBoxTheFocusIsOnTheMark() {
         MessageSeen seen;
         CloseNextMessageBox(form, seen);
         form.Timer1->start(20);
-        QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.seen, WindowSystemWait);
     } else {
         QVERIFY(window.PressDoneAndCloseTheMessage().seen);
     }
@@ -130,7 +130,7 @@ void WindowKeysTest::afterTheMarksBoxTheFocusIsOnTheMark() {
     QCOMPARE(form.focusWidget(), form.Label77);
     QCOMPARE(form.Label77->text(), QStringLiteral("Оценка  : 2"));
     form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, WindowSystemWait));
     QCOMPARE(QApplication::focusWidget(), form.Label77);
     QTest::keyClick(form.Label77, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), form.Label77);

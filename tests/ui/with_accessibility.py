@@ -9,20 +9,23 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from desktop_session import DesktopSession  # noqa: E402
+from desktop_session import DesktopSession, in_own_pid_namespace  # noqa: E402
+
+RUN_TIMEOUT = 480.0  # seconds for the whole suite, on the busiest machine
 
 
 def main(argv):
     if len(argv) < 2:
         print(__doc__.strip(), file=sys.stderr)
         return 2
+    in_own_pid_namespace(argv)
     with DesktopSession() as session:
         env = dict(session.env)
         env.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
         try:
-            return subprocess.run(argv[1:], env=env, timeout=120).returncode
+            return subprocess.run(argv[1:], env=env, timeout=RUN_TIMEOUT).returncode
         except subprocess.TimeoutExpired:
-            print(f"{argv[1]} did not end within 120 s", file=sys.stderr)
+            print(f"{argv[1]} did not end within {RUN_TIMEOUT:g} s", file=sys.stderr)
             return 1
 
 
