@@ -8,6 +8,7 @@
 #include <QLocale>
 
 #ifdef DDT_WEB
+#include "web/web_accessibility.h"
 #include "web/web_page.h"
 #endif
 
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
     displayStart.Finish();
     try {
         StandardRandomSource random;
+#ifdef DDT_WEB
+        PrepareScreenReaders();
+#endif
         TForm1 Form1(random, QLocale::system());
 #ifdef DDT_WEB
         PutIntoPage(Form1);
@@ -27,6 +31,9 @@ int main(int argc, char** argv) {
         KeepFrameOnScreen(Form1);
 #endif
         Form1.show();
+#ifdef DDT_WEB
+        TurnOnScreenReaders(Form1);
+#endif
         application.exec();
     } catch (const std::exception& error) {
         Application::ShowException(error.what());
