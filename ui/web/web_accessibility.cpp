@@ -5,7 +5,6 @@
 #include "text_named_label.h"
 #include "tform1.h"
 #include "time_left_label.h"
-#include "web_time_limit.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -312,10 +311,16 @@ void PassOn(QAccessibleEvent* event) {
         Mend(iface, event->type());
     }
     FollowFocus();
-    // A window that shows takes the page's focus to its canvas as it is drawn, after the
-    // events of its widgets.
+    // A widget is shown before it is written (the time left gets its text just after), and a
+    // window that shows takes the page's focus to its canvas after the events of its widgets:
+    // both are mended again once the program is done.
     if (event->type() == QAccessible::Focus || event->type() == QAccessible::ObjectShow) {
-        QTimer::singleShot(0, qApp, FollowFocus);
+        QTimer::singleShot(0, qApp, [widget = QPointer<QObject>(event->object())] {
+            if (auto* shown = qobject_cast<QWidget*>(widget.data())) {
+                MendWidget(shown);
+            }
+            FollowFocus();
+        });
     }
 }
 
@@ -375,8 +380,9 @@ void TurnOnScreenReaders(TForm1& form) {
         MendWidget(widget);
     }
     FollowFocus();
-    // The time left changes every second without an event: its text is kept as it shows.
-    OnPageWakeUp([&form] {
+    // The time left changes every second without an event: its text is mended after the tick
+    // that writes it.
+    QObject::connect(form.TimeLeftTicker, &QTimer::timeout, &form, [&form] {
         if (form.LabelTimeLeft != nullptr) {
             MendWidget(form.LabelTimeLeft);
         }
