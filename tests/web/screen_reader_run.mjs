@@ -137,7 +137,9 @@ async function takeTheTest(page) {
   const boxes = problemBoxes(tree);
   assert.deepEqual(boxes.map((b) => Number(b.name.split('.')[0])), [1, 2, 3, 4, 5, 6, 7, 8, 9, 10],
                    `ten text boxes named by their problems, in order:\n${show(tree)}`);
-  assert.ok(!tree.some((n) => n.role === 'button' && n.name === 'Начать'), '«Начать» is gone');
+  // «Начать» leaves the tree once the focus has left it.
+  tree = await waitForTree(page, '«Начать» gone', (t) =>
+    !t.some((n) => n.role === 'button' && n.name === 'Начать') && t, 2000);
   assert.ok(tree.some((n) => n.role === 'button' && n.name === 'Готово!'));
   // Each problem once, in its text box's name: the row's five labels are not read as well.
   const texts = readable(tree).filter((n) => n.role === 'StaticText').map((n) => n.name);

@@ -38,6 +38,21 @@ EM_JS(void, SwitchOnQtLayer, (), {
     if (button) {
         button.click();
     }
+    // An element hidden from screen readers while it has the page's focus (the window hides
+    // «Начать» before it moves the focus on) would take the reader's focus with it, which then
+    // lands on the next one silently: it is hidden once the focus has moved on.
+    Module.hideFromReaders = function(element, hidden) {
+        element.readerHidden = hidden;
+        clearTimeout(element.hiding);
+        if (hidden && root.activeElement === element) {
+            element.setAttribute("aria-hidden", "false");
+            element.hiding = setTimeout(function() {
+                element.setAttribute("aria-hidden", element.readerHidden ? "true" : "false");
+            }, 200);
+            return;
+        }
+        element.setAttribute("aria-hidden", hidden ? "true" : "false");
+    };
     // A screen reader that moves the page's focus moves the window's with it.
     root.addEventListener("focusin", function(event) {
         if (event.target.id) {
@@ -61,7 +76,7 @@ EM_JS(void, MendText, (const char* id, bool hidden, const char* text, bool focus
     if (!element) {
         return;
     }
-    element.setAttribute("aria-hidden", hidden ? "true" : "false");
+    Module.hideFromReaders(element, hidden);
     const value = UTF8ToString(text);
     if (element.textContent !== value) {
         // The text node changes in place: nothing is rebuilt as the time left counts down.
@@ -79,11 +94,16 @@ EM_JS(void, MendText, (const char* id, bool hidden, const char* text, bool focus
     }
 });
 
+EM_JS(bool, HasPageFocus, (const char* id), {
+    const root = document.getElementById("qt-shadow-container").shadowRoot;
+    return root.activeElement !== null && root.activeElement.id === UTF8ToString(id);
+});
+
 EM_JS(void, MendHidden, (const char* id, bool hidden), {
     const root = document.getElementById("qt-shadow-container").shadowRoot;
     const element = root.getElementById(UTF8ToString(id));
     if (element) {
-        element.setAttribute("aria-hidden", hidden ? "true" : "false");
+        Module.hideFromReaders(element, hidden);
     }
 });
 
@@ -95,7 +115,7 @@ EM_JS(void, MendEntry, (const char* id, bool hidden, const char* name, const cha
     if (!element) {
         return;
     }
-    element.setAttribute("aria-hidden", hidden ? "true" : "false");
+    Module.hideFromReaders(element, hidden);
     element.setAttribute("aria-label", UTF8ToString(name));
     const value = UTF8ToString(text);
     if (element.value !== value) {
@@ -298,12 +318,25 @@ void MendWidget(QWidget* widget) {
     }
 }
 
+// Qt's layer moves an element to the end of its window's as it hides: the element of the
+// focused widget would lose the page's focus, and a screen reader's with it, before the focus
+// moves on. That element is only hidden from screen readers, once the focus has moved on.
+bool KeepsPageFocus(QAccessibleEvent* event) {
+    if (!switchedOn || event->type() != QAccessible::ObjectHide) {
+        return false;
+    }
+    QAccessibleInterface* iface = event->accessibleInterface();
+    return iface != nullptr && HasPageFocus(Utf8(ElementId(iface)).c_str());
+}
+
 // Passes each event on to Qt's layer, then mends what it made.
 void PassOn(QAccessibleEvent* event) {
     GiveName(event->object());
-    QAccessible::installUpdateHandler(nullptr);
-    QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(PassOn);
+    if (!KeepsPageFocus(event)) {
+        QAccessible::installUpdateHandler(nullptr);
+        QAccessible::updateAccessibility(event);
+        QAccessible::installUpdateHandler(PassOn);
+    }
     if (!switchedOn) {
         return;
     }
