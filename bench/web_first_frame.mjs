@@ -1,6 +1,7 @@
 // The web page's start-up against a one-label Qt page built and served the same way: each round
 // loads both in fresh tabs of one headless Chromium, in turn (the order alternating), and
-// times from navigation to the first frame drawn into the canvas (the first WebGL draw call).
+// times from navigation to the first frame drawn into a canvas (the first putImageData of a 2D
+// context, as Qt 6.8 draws, or the first draw call of a WebGL one).
 // Prints rows for scripts/bench's table: what, condition, runs, median, min, max, unit, ratio.
 //
 //     node bench/web_first_frame.mjs --site build-web/site --baseline build-web/bench-site \
@@ -18,14 +19,15 @@ const { values: options } = parseArgs({
 });
 const runs = Number(options.runs ?? 30);
 
-// Notes the time of the first draw call of any WebGL context the page makes.
+// Notes the time of the first drawing into any canvas context the page makes.
 function watchFirstDraw() {
   const original = HTMLCanvasElement.prototype.getContext;
   HTMLCanvasElement.prototype.getContext = function (...args) {
     const context = original.apply(this, args);
-    if (context && !context.firstDrawWatched && /webgl/.test(String(args[0]))) {
+    const kind = String(args[0]);
+    if (context && !context.firstDrawWatched && /webgl|2d/.test(kind)) {
       context.firstDrawWatched = true;
-      for (const name of ['drawArrays', 'drawElements']) {
+      for (const name of kind === '2d' ? ['putImageData', 'drawImage'] : ['drawArrays', 'drawElements']) {
         const draw = context[name].bind(context);
         context[name] = (...drawArgs) => {
           if (window.firstFrameAt === undefined) window.firstFrameAt = performance.now();

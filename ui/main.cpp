@@ -9,12 +9,17 @@
 
 #ifdef DDT_WEB
 #include "web/web_accessibility.h"
+#include "web/web_fit.h"
+#include "web/web_locale.h"
 #include "web/web_page.h"
 #endif
 
 #include <exception>
 
 int main(int argc, char** argv) {
+#ifdef DDT_WEB
+    FitWindowToDevice();
+#endif
     PreloadFontconfig();
     DisplayStartWatch displayStart;
     Application application(argc, argv);
@@ -23,8 +28,10 @@ int main(int argc, char** argv) {
         StandardRandomSource random;
 #ifdef DDT_WEB
         PrepareScreenReaders();
-#endif
+        TForm1 Form1(random, PageLocale());
+#else
         TForm1 Form1(random, QLocale::system());
+#endif
 #ifdef DDT_WEB
         PutIntoPage(Form1);
 #else

@@ -7,6 +7,7 @@
 #include "problem_generation.h"
 #include "problems_panel.h"
 #include "test_lifecycle.h"
+#include "test_record.h"
 #include "text_named_label.h"
 #include "time_left.h"
 #include "time_left_label.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -266,6 +268,21 @@ void TForm1::CheckTimeLimit(SteadyTime now) {
     if (Timer1->isActive() && run_.deadline && now >= *run_.deadline) {
         Timer1Timer();
     }
+}
+
+bool TForm1::Resume(const std::string& record, SteadyTime deadline) {
+    if (!ResumeTest(run_, record, deadline)) {
+        return false;
+    }
+    const TestSheet resumed = run_.sheet;
+    Timer1->setInterval(std::max(std::chrono::milliseconds::zero(),
+                                 std::chrono::ceil<std::chrono::milliseconds>(deadline - Now())));
+    ShowSheet();
+    for (std::size_t i = 0; i < ProblemCount; ++i) {
+        (this->*RowMemberTable[i].entry)->setText(Text(resumed.rows[i].entry));
+    }
+    Edit1->setFocus();
+    return true;
 }
 
 void TForm1::Grade() {

@@ -93,6 +93,9 @@ public slots:
     // Grades if the time limit runs and its deadline has passed at `now`; for platforms whose
     // timers may come late.
     void CheckTimeLimit(SteadyTime now);
+    // Puts back a test recorded by RecordTest, running out at `deadline`, into a window whose
+    // test has not started (the web page's reload); says whether it did.
+    bool Resume(const std::string& record, SteadyTime deadline);
 
 protected:
     // The clock the time limit and the time left are counted on: steady_clock's.

@@ -30,12 +30,18 @@ target_link_libraries(division_ui PUBLIC web_fonts)
 
 target_sources(division_ui PRIVATE
     web/web_accessibility.cpp web/web_accessibility.h
+    web/web_fit.cpp web/web_fit.h
+    web/web_locale.cpp web/web_locale.h
     web/web_message_box.cpp
     web/web_page.cpp web/web_page.h
+    web/web_pixel_ratio.cpp web/web_pixel_ratio.h
+    web/web_session.cpp web/web_session.h
     web/web_text_mirror.cpp web/web_text_mirror.h
     web/web_time_limit.cpp web/web_time_limit.h
 )
 target_compile_definitions(division_ui PUBLIC DDT_WEB)
+# The windows' platform windows, which redrawing at a new pixel ratio resizes.
+target_link_libraries(division_ui PRIVATE Qt6::GuiPrivate)
 
 # How a page's program is linked; the benchmark's one-label page is linked the same way.
 function(ddt_link_web_program target)

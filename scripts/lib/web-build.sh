@@ -55,10 +55,20 @@ QT_OPTIONS=(
     -DFEATURE_gif=OFF
     -DFEATURE_ico=OFF
     -DFEATURE_jpeg=OFF
-    -DFEATURE_textodfwriter=OFF
-    -DFEATURE_textmarkdownreader=OFF
-    -DFEATURE_textmarkdownwriter=OFF
 )
+# What the window never reaches, as for Windows (scripts/windows), but for FreeType, which draws
+# the text here, the Fusion style, the page's, and XML streams, which the MIME types need here.
+for feature in \
+    mimetype_database sharedmemory systemsemaphore jalalicalendar \
+    hijricalendar sha3_fast \
+    textmarkdownreader textmarkdownwriter textodfwriter pdf movie imageformat_ppm \
+    imageformat_xbm systemtrayicon sessionmanager undocommand raster_64bit raster_fp \
+    style_stylesheet graphicsview scroller colordialog filedialog fontdialog \
+    progressdialog errormessage wizard calendarwidget fontcombobox lcdnumber dial \
+    keysequenceedit splashscreen mdiarea columnview datawidgetmapper treewidget tablewidget \
+    listwidget textbrowser syntaxhighlighter toolbox commandlinkbutton; do
+    QT_OPTIONS+=("-DFEATURE_$feature=OFF")
+done
 QT_KEY="$(printf '%s\n' "$QT_SOURCE_VERSION" "$GTEST_VERSION" "$EMSCRIPTEN_VERSION" \
     "${QT_OPTIONS[@]}" | sha256sum | cut -c1-12)"
 QT_PREFIX="$CACHE_DIR/qt-${QT_SOURCE_VERSION%%+*}-wasm-$QT_KEY"
@@ -88,17 +98,22 @@ run_logic_tests() {
     ctest --test-dir "$WEB_BUILD_DIR" --output-on-failure --parallel "$JOBS"
 }
 
-# make_site DIR PROGRAM WIDTH HEIGHT: the page, the program's two files and the icons in DIR,
-# each also gzipped beside it (file.gz) for servers that send such files as they are.
+# make_site DIR PROGRAM WIDTH HEIGHT: the page, its service worker, the program's two files and
+# the icons in DIR, each also gzipped beside it (file.gz) for servers that send such files as
+# they are.
 make_site() {
-    local dir="$1" program="$2" width="$3" height="$4" file
+    local dir="$1" program="$2" width="$3" height="$4" file version page
     rm -rf "$dir"
     mkdir -p "$dir"
     cp "$WEB_BUILD_DIR/bin/$program.js" "$WEB_BUILD_DIR/bin/$program.wasm" "$dir/"
     cp "$ROOT/ui/icons/decimal-division-test.svg" "$ROOT/ui/icons/decimal-division-test.png" "$dir/"
-    sed -e "s/@PROGRAM@/$program/g" -e "s/@WIDTH@/$width/g" -e "s/@HEIGHT@/$height/g" \
-        -e "s/@WASM_BYTES@/$(stat -c %s "$dir/$program.wasm")/g" \
-        "$ROOT/ui/web/page/index.html" >"$dir/index.html"
+    # The build's version, for the offline cache's name: what the site's files hold.
+    version="$(cat "$dir"/* "$ROOT"/ui/web/page/* | sha256sum | cut -c1-12)"
+    for page in index.html service-worker.js; do
+        sed -e "s/@PROGRAM@/$program/g" -e "s/@WIDTH@/$width/g" -e "s/@HEIGHT@/$height/g" \
+            -e "s/@WASM_BYTES@/$(stat -c %s "$dir/$program.wasm")/g" -e "s/@VERSION@/$version/g" \
+            "$ROOT/ui/web/page/$page" >"$dir/$page"
+    done
     for file in "$dir"/*; do
         case "$file" in *.png) continue ;; esac
         gzip -9 -n -k "$file"

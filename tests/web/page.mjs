@@ -70,12 +70,13 @@ export async function waitFor(page, what, found, ms = 20000) {
 export const item = (texts, kind, text) =>
   texts.find((t) => t.kind === kind && (text instanceof RegExp ? text.test(t.text) : t.text === text));
 
-// The middle of a control in the page's CSS pixels: the window's own pixels, scaled as the
-// page shows the window and placed where it is.
+// The middle of a control in the page's CSS pixels: the window's own pixels (as its list gives
+// them), scaled as the page shows the window and placed where it is.
 export async function centreOf(page, control) {
   const screen = await page.$eval('#screen', (c) => {
     const r = c.getBoundingClientRect();
-    return { x: r.left, y: r.top, scale: r.width / c.offsetWidth };
+    const window = document.querySelector('#window-text li[data-kind=window]');
+    return { x: r.left, y: r.top, scale: window ? r.width / Number(window.dataset.width) : 1 };
   });
   return { x: screen.x + (control.left + control.width / 2) * screen.scale,
            y: screen.y + (control.top + control.height / 2) * screen.scale };
@@ -87,9 +88,17 @@ export async function click(page, control) {
   await page.mouse.click(x, y);
 }
 
-// A finger's tap in the middle of a control (the page needs touch emulation on).
+// A finger's tap in the middle of a control (the page needs touch emulation on), the page
+// scrolled first where the control is out of the view.
 export async function tap(page, control) {
-  const { x, y } = await centreOf(page, control);
+  let { x, y } = await centreOf(page, control);
+  const view = await page.evaluate(() => [innerWidth, innerHeight]);
+  if (x < 0 || y < 0 || x >= view[0] || y >= view[1]) {
+    await page.evaluate((dx, dy) => window.scrollBy(dx, dy),
+                        x < 0 || x >= view[0] ? x - view[0] / 2 : 0,
+                        y < 0 || y >= view[1] ? y - view[1] / 2 : 0);
+    ({ x, y } = await centreOf(page, control));
+  }
   await page.touchscreen.tap(x, y);
 }
 

@@ -6,6 +6,7 @@
 // - the ten minutes running out in a hidden tab whose timers the browser holds back: graded
 //   at ten minutes by the page's own wake-up, and once only;
 // - in English: the separator is ".", and the instructions say so;
+// - ?lang=ru or ?lang=en in the address: that language's separator, whatever the browser's;
 // - in a view smaller than the window: the page scrolls;
 // - without WebAssembly: the page says so in Russian and downloads nothing more;
 // - where WebGL is blocked, with or without a GPU: the test runs and is drawn all the same.
@@ -31,7 +32,7 @@ if (shots) mkdirSync(shots, { recursive: true });
 
 const WIDTH = 553, HEIGHT = 489;
 
-async function openPage(browser, server, language) {
+async function openPage(browser, server, language, query = '') {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 600 });
   await useLanguage(page, language);
@@ -41,7 +42,7 @@ async function openPage(browser, server, language) {
     if (message.type() === 'error') problems.push(`console: ${message.text()}`);
   });
   page.problems = problems;
-  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  await page.goto(`http://127.0.0.1:${server.address().port}/${query}`);
   return page;
 }
 
@@ -285,6 +286,34 @@ async function englishSeparator(browser, server) {
   await page.close();
 }
 
+// --- the teacher's choice in the address, over the browser's language ----------------------------
+
+async function languageInAddress(browser, server) {
+  for (const [browserLanguage, query, separator, other] of [['en-US', '?lang=ru', ',', '.'],
+                                                           ['ru-RU', '?lang=en', '.', ','],
+                                                           ['en-GB', '?lang=RU', ',', '.'],
+                                                           ['ru-RU', '?lang=xx', ',', '.']]) {
+    const page = await openPage(browser, server, browserLanguage, query);
+    let texts = await waitFor(page, 'the window with «Начать»', (t) => started(t) && t);
+    const what = `${query} in a browser in ${browserLanguage}`;
+    assert.ok(item(texts, 'label', `разделитель символ "${separator}"`),
+              `${what}: the instructions name "${separator}"`);
+    await click(page, started(texts));
+    texts = await waitFor(page, 'the ten problems', (t) => rows(t).length === 10 && t);
+    assert.ok(!rows(texts).some((p) => p.dividend.includes(other) || p.divisor.includes(other)),
+              `${what}: no problem is written with "${other}"`);
+    const first = rows(texts)[0];
+    await page.keyboard.type(quotientText(first.dividend, first.divisor, separator));
+    await page.keyboard.press('Tab');
+    await click(page, item(texts, 'button', 'Готово!'));
+    texts = await waitFor(page, 'the verdicts', (t) => boxOf(t) && t);
+    const verdicts = texts.filter((t) => /^(Верно|Ошибка)!$/.test(t.text))
+      .sort((x, y) => x.top - y.top);
+    assert.equal(verdicts[0].text, 'Верно!', `${what}: the answer with "${separator}" is right`);
+    await page.close();
+  }
+}
+
 // --- a view smaller than the window ------------------------------------------------------------
 
 async function smallView(browser, server) {
@@ -358,6 +387,7 @@ let failed = false;
 for (const [name, run] of [['a whole test in Russian', russianRun],
                            ['the time-out in a hidden tab', hiddenTimeOut],
                            ['the separator in English', englishSeparator],
+                           ['the language in the address', languageInAddress],
                            ['a view smaller than the window', smallView],
                            ['a browser without WebAssembly', unableBrowsers],
                            ['no WebGL', () => withoutWebGL(['--disable-webgl'])],

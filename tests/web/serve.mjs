@@ -1,5 +1,7 @@
 // Serves a built site as a plain web server would: the pre-compressed file.gz where the browser
-// accepts gzip, with the types browsers need (application/wasm for the program's code).
+// accepts gzip, with the types browsers need (application/wasm for the program's code), and
+// validators (ETag, Last-Modified) with no-cache: the browser asks each time, and a file it has
+// comes back as 304 Not Modified, without its bytes.
 //
 //     node tests/web/serve.mjs [SITE_DIR] [PORT]
 import { createServer } from 'node:http';
@@ -35,9 +37,21 @@ export function serveSite(siteDir, port = 0, log = null) {
       body = file + '.gz';
       headers['Content-Encoding'] = 'gzip';
     }
+    const stat = statSync(body);
+    headers.ETag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}` +
+      `${headers['Content-Encoding'] ? '-gz' : ''}"`;
+    headers['Last-Modified'] = stat.mtime.toUTCString();
+    const known = request.headers['if-none-match'];
+    const since = Date.parse(request.headers['if-modified-since'] ?? '');
+    if (known ? known.split(/\s*,\s*/).includes(headers.ETag)
+              : since >= Math.floor(stat.mtimeMs / 1000) * 1000) {
+      if (log) log(path, 0, 304);
+      response.writeHead(304, headers).end();
+      return;
+    }
     const data = readFileSync(body);
     headers['Content-Length'] = data.length;
-    if (log) log(path, data.length);
+    if (log) log(path, data.length, 200);
     response.writeHead(200, headers).end(data);
   });
   return new Promise((done) => server.listen(port, '127.0.0.1', () => done(server)));

@@ -2,6 +2,7 @@
 // must give the browser an editable element that asks for the decimal keyboard, and each way
 // an on-screen keyboard types "12,5" (at once, key by key, as a growing composition) must
 // leave exactly that in the field. Then a whole test by touch alone, the box's OK included.
+// The window fills the tablets' width; on a phone it keeps its size and a drag pans the page.
 // Prints, per device, what each way of typing left in the field.
 //
 //     node tests/web/tablets.mjs --site build-web/site [--screenshots DIR]
@@ -108,10 +109,19 @@ const focused = (page) => page.evaluate(() => {
            editable: !!e && (e.tagName === 'INPUT' || e.isContentEditable) };
 });
 
-async function touchRun(browser, server, device, table) {
+async function touchRun(browser, server, device, table, scales) {
   const page = await openOn(browser, server, device);
   const cdp = await page.createCDPSession();
   let texts = await waitFor(page, 'the window with «Начать»', (t) => started(t) && t);
+  // The window fills the view's width: its fields and buttons grow with it.
+  const shown = await page.$eval('#screen', (s) => s.getBoundingClientRect().width);
+  const view = await page.evaluate(() => document.documentElement.clientWidth);
+  const scale = shown / item(texts, 'window', '').width;
+  assert.ok(shown <= view && shown > view - 6, `${device.name}: the window is ${shown} px wide ` +
+            `in a view of ${view} px`);
+  const button = started(texts);
+  assert.ok(button.height * scale >= 30, `${device.name}: «Начать» is ${button.height * scale} px tall`);
+  scales[device.name] = scale.toFixed(2);
   await tap(page, started(texts));
   texts = await waitFor(page, 'the ten problems', (t) => rows(t).length === 10 && t);
 
@@ -161,14 +171,38 @@ async function touchRun(browser, server, device, table) {
   await page.close();
 }
 
+// A phone's view is narrower than the window: the window keeps its size, and a drag on it pans
+// the page (a pinch zooms it).
+async function phone(browser, server) {
+  const device = {
+    name: 'phone', width: 360, height: 640, ratio: 3, mobile: true,
+    agent: DEVICES[0].agent.replace('SM-X200', 'SM-A145F').replace(' Safari', ' Mobile Safari'),
+  };
+  const page = await openOn(browser, server, device);
+  const texts = await waitFor(page, 'the window with «Начать»', (t) => started(t) && t);
+  const shown = await page.$eval('#screen', (s) => s.getBoundingClientRect().width);
+  assert.equal(shown, item(texts, 'window', '').width, 'the window keeps its own size');
+  if (shots) await page.screenshot({ path: join(shots, 'phone.png') });
+  // Headless Chromium's emulated touches do not pan a page: what is checked is that none of
+  // the window's elements keeps a drag or a pinch from the browser, as Qt's own style would.
+  const kept = await page.evaluate(() => {
+    const root = document.querySelector('#screen > div').shadowRoot;
+    return Array.from(root.querySelectorAll('div')).map((d) => getComputedStyle(d).touchAction)
+      .filter((action) => action !== 'manipulation' && action !== 'auto');
+  });
+  assert.deepEqual(kept, [], 'every element of the window lets a drag pan and a pinch zoom');
+  await page.close();
+}
+
 const server = await serveSite(options.site);
 const browser = await launchChromium();
 const table = [];
+const scales = {};
 let failed = false;
 for (const device of DEVICES) {
   const start = Date.now();
   try {
-    await touchRun(browser, server, device, table);
+    await touchRun(browser, server, device, table, scales);
     console.log(`ok: a test by touch on the ${device.name} ` +
                 `(${((Date.now() - start) / 1000).toFixed(1)} s)`);
   } catch (error) {
@@ -176,6 +210,14 @@ for (const device of DEVICES) {
     console.log(`FAILED: a test by touch on the ${device.name}\n${error.stack}`);
   }
 }
+try {
+  await phone(browser, server);
+  console.log('ok: a phone keeps the window\'s size and lets a drag pan');
+} catch (error) {
+  failed = true;
+  console.log(`FAILED: a phone keeps the window\'s size and lets a drag pan\n${error.stack}`);
+}
+console.log(`The window's scale: ${JSON.stringify(scales)}`);
 console.log('What "12,5" left in the field, per device and way of typing:');
 console.table(table);
 await browser.close();

@@ -1,6 +1,9 @@
 #include "web_page.h"
 
 #include "tform1.h"
+#include "web_fit.h"
+#include "web_pixel_ratio.h"
+#include "web_session.h"
 #include "web_text_mirror.h"
 #include "web_time_limit.h"
 
@@ -29,7 +32,10 @@ EM_JS(void, AskForDecimalKeyboard, (), {
 void PutIntoPage(TForm1& form) {
     form.setWindowFlag(Qt::FramelessWindowHint);
     form.move(0, 0);
+    KeepTestAcrossReloads(form);
     OnPageWakeUp([&form] { form.CheckTimeLimit(std::chrono::steady_clock::now()); });
     OnPageWakeUp(MirrorWindowTexts);
     AskForDecimalKeyboard();
+    RedrawOnPixelRatioChange();
+    LetDragsPanThePage();
 }
