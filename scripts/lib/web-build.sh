@@ -55,20 +55,10 @@ QT_OPTIONS=(
     -DFEATURE_gif=OFF
     -DFEATURE_ico=OFF
     -DFEATURE_jpeg=OFF
+    -DFEATURE_textodfwriter=OFF
+    -DFEATURE_textmarkdownreader=OFF
+    -DFEATURE_textmarkdownwriter=OFF
 )
-# What the window never reaches, as for Windows (scripts/windows), but for FreeType, which draws
-# the text here, the Fusion style, the page's, and XML streams, which the MIME types need here.
-for feature in \
-    mimetype_database sharedmemory systemsemaphore jalalicalendar \
-    hijricalendar sha3_fast \
-    textmarkdownreader textmarkdownwriter textodfwriter pdf movie imageformat_ppm \
-    imageformat_xbm systemtrayicon sessionmanager undocommand raster_64bit raster_fp \
-    style_stylesheet graphicsview scroller colordialog filedialog fontdialog \
-    progressdialog errormessage wizard calendarwidget fontcombobox lcdnumber dial \
-    keysequenceedit splashscreen mdiarea columnview datawidgetmapper treewidget tablewidget \
-    listwidget textbrowser syntaxhighlighter toolbox commandlinkbutton; do
-    QT_OPTIONS+=("-DFEATURE_$feature=OFF")
-done
 QT_KEY="$(printf '%s\n' "$QT_SOURCE_VERSION" "$GTEST_VERSION" "$EMSCRIPTEN_VERSION" \
     "${QT_OPTIONS[@]}" | sha256sum | cut -c1-12)"
 QT_PREFIX="$CACHE_DIR/qt-${QT_SOURCE_VERSION%%+*}-wasm-$QT_KEY"
