@@ -8,6 +8,7 @@
 #include <QLocale>
 
 #ifdef DDT_WEB
+#include "web/web_accessibility.h"
 #include "web/web_fit.h"
 #include "web/web_locale.h"
 #include "web/web_page.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     try {
         StandardRandomSource random;
 #ifdef DDT_WEB
+        PrepareScreenReaders();
         TForm1 Form1(random, PageLocale());
 #else
         TForm1 Form1(random, QLocale::system());
@@ -36,6 +38,9 @@ int main(int argc, char** argv) {
         KeepFrameOnScreen(Form1);
 #endif
         Form1.show();
+#ifdef DDT_WEB
+        TurnOnScreenReaders(Form1);
+#endif
         application.exec();
     } catch (const std::exception& error) {
         Application::ShowException(error.what());

@@ -29,6 +29,7 @@ qt_add_resources(web_fonts bundled_fonts PREFIX /fonts BASE ${CMAKE_CURRENT_BINA
 target_link_libraries(division_ui PUBLIC web_fonts)
 
 target_sources(division_ui PRIVATE
+    web/web_accessibility.cpp web/web_accessibility.h
     web/web_fit.cpp web/web_fit.h
     web/web_locale.cpp web/web_locale.h
     web/web_message_box.cpp

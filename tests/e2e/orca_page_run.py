@@ -1,0 +1,145 @@
+#!/usr/bin/python3
+"""What Orca, the screen reader, says through a pupil's run of the web page in Chromium.
+
+The page is served on the loopback and opened in Chromium, a real window on the private desktop
+of orca_session.py, which gives its accessibility tree to AT-SPI
+(--force-renderer-accessibility). The pupil works it from the keyboard alone, as on the desktop
+(orca_pupil_run.py), and at each step Orca must say:
+
+- launch: the page's name and «Начать»;
+- Enter on «Начать»: row 1's text box with its problem («1. 8,7 : 3 = запись»);
+- Tab through the rows: every text box with its problem, the first visit too; typing: each key;
+- «Готово!»: the mark's box as a dialog with its text, then its OK; after it closes, the mark.
+
+    /usr/bin/python3 orca_page_run.py SITE_DIR
+
+Exits 0 when Orca said everything expected, 1 with what it said instead. DDT_E2E_KEEP=1 keeps
+the session's directory (Orca's debug log, Chromium's profile and log).
+"""
+
+import json
+import os
+import re
+import socket
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktop_session import SessionError  # noqa: E402
+from orca_pupil_run import PLAN, ROWS, Failure, OrcaPupilRun, expect_in  # noqa: E402
+from orca_session import OrcaSession, in_own_pid_namespace  # noqa: E402
+from pupil_run import exact_quotient, mark_for, number_text  # noqa: E402
+
+SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web", "serve.mjs")
+PAGE_NAME = "Деление десятичных дробей"
+PROBLEM = re.compile(r"^(\d+)\. (\S+) : (\S+) =$")
+# Chromium's text box, as Orca names its role.
+FOCUSED_BOX = re.compile(r"^(\d+\. \S+ : \S+ =) запись$")
+LOAD_TIMEOUT = 40.0  # seconds for the page to load and Orca to read it
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+class OrcaPageRun(OrcaPupilRun):
+    def __init__(self, site):
+        super().__init__(None, None)
+        self.site = site
+
+    def open_page(self):
+        port = free_port()
+        server = self.session.launch(["node", SERVER, self.site, str(port)])
+        deadline = time.monotonic() + 10
+        while True:
+            with socket.socket() as probe:
+                if probe.connect_ex(("127.0.0.1", port)) == 0:
+                    break
+            if time.monotonic() > deadline or not self.session.check_running(server):
+                raise Failure(f"the page's server did not start: {server.log()}")
+            time.sleep(0.1)
+        profile = os.path.join(self.session.directory, "chromium")
+        os.makedirs(os.path.join(profile, "Default"))
+        # Chromium's interface is in English only: it would offer to translate the page.
+        with open(os.path.join(profile, "Default", "Preferences"), "w", encoding="utf-8") as f:
+            json.dump({"translate": {"enabled": False},
+                       "intl": {"accept_languages": "ru,en"}}, f)
+        return self.session.launch(
+            ["chromium", "--no-sandbox", "--no-first-run", "--no-default-browser-check",
+             f"--user-data-dir={profile}", "--disable-gpu", "--password-store=basic",
+             "--disable-background-networking", "--disable-component-update", "--disable-sync",
+             "--force-renderer-accessibility", "--lang=ru", "--window-size=900,700",
+             f"http://127.0.0.1:{port}/"], self.session.locale_env)
+
+    def take_problem(self, said, row, problems):
+        focused = [s for s in said if FOCUSED_BOX.match(s)]
+        if len(focused) != 1:
+            raise Failure(f"expected Orca to read the text box of row {row} once, it said {said}")
+        problem = PROBLEM.match(FOCUSED_BOX.match(focused[0]).group(1))
+        if int(problem.group(1)) != row:
+            raise Failure(f"expected row {row}'s text box, Orca said {said}")
+        problems[row] = (problem.group(2), problem.group(3))
+
+    def run(self):
+        with OrcaSession() as session:
+            self.session = session
+            self.say(f"Orca is up: {session.said_since(0)}")
+            browser = self.open_page()
+            said = self.step("launch", None,
+                             lambda said: "Начать нажимаемая кнопка" in said, LOAD_TIMEOUT)
+            if not any(PAGE_NAME in s for s in said):
+                raise Failure(f"launch: expected Orca to name the page, it said {said}")
+            if any("Enable" in s or "Screen Reader" in s for s in said):
+                raise Failure(f"launch: Orca read the toolkit's English button: {said}")
+            self.check_running(browser)
+
+            problems = {}
+            said = self.step("Enter on «Начать»", self.key("Return"),
+                             lambda said: any(FOCUSED_BOX.match(s) for s in said))
+            self.take_problem(said, 1, problems)
+            typed = {}
+            for row in range(1, ROWS + 1):
+                if row > 1:
+                    said = self.step(f"Tab to row {row}", self.key("Tab"),
+                                     lambda said: any(FOCUSED_BOX.match(s) for s in said))
+                    self.take_problem(said, row, problems)
+                typed[row] = self.type_answer(row, problems[row], PLAN[row - 1])
+            right = {row: number_text(exact_quotient(*problems[row])) for row in problems}
+            mark = mark_for(sum(typed[row] == right[row] for row in problems))
+            self.say(f"problems {problems}; typed {typed}; the mark is {mark}")
+
+            self.step("Tab to «Готово!»", self.key("Tab"),
+                      lambda said: "Готово! нажимаемая кнопка" in said)
+            said = self.step("Enter on «Готово!»", self.key("Return"),
+                             lambda said: "OK нажимаемая кнопка" in said)
+            expect_in(said, f"Ваша оценка {mark} диалог", "the mark's box")
+            # The focus lands on the grade label, which Orca reads (spaces run together).
+            self.step("Enter on OK", self.key("Return"),
+                      lambda said: f"Оценка : {mark}" in said)
+            self.check_running(browser)
+
+    def check_running(self, started):
+        if not self.session.check_running(started):
+            raise Failure(f"{started.name} ended: {started.log()}")
+
+
+def main(argv):
+    if len(argv) != 2:
+        print(__doc__.strip().split("\n\n")[2].strip(), file=sys.stderr)
+        return 2
+    in_own_pid_namespace(argv)
+    run = OrcaPageRun(os.path.abspath(argv[1]))
+    try:
+        run.run()
+    except (Failure, SessionError) as failure:
+        print(f"FAIL: {failure}", flush=True)
+        return 1
+    print(f"PASS in {time.monotonic() - run.started_at:.2f} s", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
