@@ -54,3 +54,15 @@ configure_and_build() {
     (cd "$ROOT" && cmake --preset "$preset" >/dev/null &&
         cmake --build --preset "$preset" --parallel "$JOBS" "$@")
 }
+
+# forget_other_qt DIR QT: a build folder that was configured with another cached Qt is configured
+# afresh, since CMake keeps the Qt it first found whatever the preset now names.
+forget_other_qt() {
+    local dir="$1" qt="$2"
+    if [ -f "$dir/CMakeCache.txt" ] && [ "$(cat "$dir/.qt-prefix" 2>/dev/null)" != "$qt" ]; then
+        log "configuring $dir afresh for $qt"
+        rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+    fi
+    mkdir -p "$dir"
+    printf '%s\n' "$qt" >"$dir/.qt-prefix"
+}

@@ -51,6 +51,7 @@ GTEST_OPTIONS=(-Dgtest_disable_pthreads=ON -DCMAKE_CXX_FLAGS="-sDISABLE_EXCEPTIO
 # The web preset of CMakePresets.json, with the cached Qt; the build folder is build-web/.
 build_program() {
     log "building the program and its logic tests for WebAssembly in $WEB_BUILD_DIR"
+    forget_other_qt "$WEB_BUILD_DIR" "$DDT_WEB_QT"
     configure_and_build web
 }
 
