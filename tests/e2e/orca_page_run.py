@@ -27,7 +27,9 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from desktop_session import SessionError  # noqa: E402
-from orca_pupil_run import PLAN, ROWS, Failure, OrcaPupilRun, expect_in  # noqa: E402
+import orca_pupil_run  # noqa: E402
+from orca_pupil_run import (PLAN, ROWS, Failure, OrcaPupilRun, Wording, button_word,  # noqa: E402
+                            expect_in, orca_major_version)
 from orca_session import OrcaSession, in_own_pid_namespace  # noqa: E402
 from pupil_run import exact_quotient, mark_for, number_text  # noqa: E402
 
@@ -89,7 +91,7 @@ class OrcaPageRun(OrcaPupilRun):
             self.say(f"Orca is up: {session.said_since(0)}")
             browser = self.open_page()
             said = self.step("launch", None,
-                             lambda said: "Начать нажимаемая кнопка" in said, LOAD_TIMEOUT)
+                             lambda said: f"Начать {orca_pupil_run.SAY.button}" in said, LOAD_TIMEOUT)
             if not any(PAGE_NAME in s for s in said):
                 raise Failure(f"launch: expected Orca to name the page, it said {said}")
             if any("Enable" in s or "Screen Reader" in s for s in said):
@@ -112,9 +114,9 @@ class OrcaPageRun(OrcaPupilRun):
             self.say(f"problems {problems}; typed {typed}; the mark is {mark}")
 
             self.step("Tab to «Готово!»", self.key("Tab"),
-                      lambda said: "Готово! нажимаемая кнопка" in said)
+                      lambda said: f"Готово! {orca_pupil_run.SAY.button}" in said)
             said = self.step("Enter on «Готово!»", self.key("Return"),
-                             lambda said: "OK нажимаемая кнопка" in said)
+                             lambda said: f"OK {orca_pupil_run.SAY.button}" in said)
             expect_in(said, f"Ваша оценка {mark} диалог", "the mark's box")
             # The focus lands on the grade label, which Orca reads (spaces run together).
             self.step("Enter on OK", self.key("Return"),
@@ -133,6 +135,8 @@ def main(argv):
     in_own_pid_namespace(argv)
     run = OrcaPageRun(os.path.abspath(argv[1]))
     try:
+        # The desktop run's words for this Orca, which the steps it shares with it use.
+        orca_pupil_run.SAY = Wording(orca_major_version(), button_word())
         run.run()
     except (Failure, SessionError) as failure:
         print(f"FAIL: {failure}", flush=True)
