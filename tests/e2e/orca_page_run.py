@@ -85,28 +85,12 @@ class OrcaPageRun(OrcaPupilRun):
             raise Failure(f"expected row {row}'s text box, Orca said {said}")
         problems[row] = (problem.group(2), problem.group(3))
 
-    def type_answer(self, row, problem, letter):
-        """As on the desktop, with one difference: on a loaded machine Chromium now and then
-        hands Orca the entry's focus again after the last key (Qt's hidden input takes the page's
-        focus as the text changes, and the page gives it back to the entry), and Orca then reads
-        the entry once more with what was typed. That reading is allowed, only right after the
-        echo and only with the typed text; anything else still fails."""
-        quotient = exact_quotient(*problem)
-        text = {"R": lambda: number_text(quotient),
-                "W": lambda: number_text(quotient + 1),
-                "E": lambda: ""}[letter]()
-        if not text:
-            return text
-        echo = [orca_pupil_run.SAY.key_names.get(character, character) for character in text]
-        self.step(f"typing {text!r} in row {row}",
-                  lambda: self.session.type_text(text),
-                  lambda said: said[-len(echo):] == echo or len(said) > len(echo),
-                  settle=0.2)
-        said = self.transcript[-1][1]
-        reread = f"{row}. {problem[0]} : {problem[1]} = запись {text}"
-        if said != echo and said != echo + [reread]:
-            raise Failure(f"typing {text!r}: expected Orca to echo {echo}, it said {said}")
-        return text
+    def echoes_also_allowed(self, row, problem, text, echo):
+        """On a loaded machine Chromium now and then hands Orca the entry's focus again after the
+        last key (Qt's hidden input takes the page's focus as the text changes, and the page
+        gives it back to the entry), and Orca then reads the entry once more with what was
+        typed: allowed right after the echo and with the typed text only."""
+        return [echo + [f"{row}. {problem[0]} : {problem[1]} = запись {text}"]]
 
     def run(self):
         with OrcaSession() as session:
