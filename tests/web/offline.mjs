@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { serveSite } from './serve.mjs';
-import { click, item, launchChromium, useLanguage, waitFor } from './page.mjs';
+import { click, item, launchChromium, runCases, useLanguage, waitFor } from './page.mjs';
 import { rows, started } from './sheet.mjs';
 
 const { values: options } = parseArgs({ options: { site: { type: 'string' } } });
@@ -106,22 +106,12 @@ async function newBuild(browser, oldCache) {
 }
 
 const browser = await launchChromium();
-let failed = false;
 let cache = null;
-for (const [name, run] of [['the server\'s validators', validators],
-                           ['a repeat visit and a reload offline', async () => {
-                             cache = await offlineRun(browser);
-                           }],
-                           ['a new build replaces the cache', () => newBuild(browser, cache)]]) {
-  const start = Date.now();
-  try {
-    await run();
-    console.log(`ok: ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
-  } catch (error) {
-    failed = true;
-    console.log(`FAILED: ${name}\n${error.stack}`);
-  }
-}
+const failed = await runCases([['the server\'s validators', validators],
+                               ['a repeat visit and a reload offline', async () => {
+                                 cache = await offlineRun(browser);
+                               }],
+                               ['a new build replaces the cache', () => newBuild(browser, cache)]]);
 await browser.close();
 server.close();
 rmSync(site, { recursive: true, force: true });

@@ -178,3 +178,20 @@ export function pixelsOf(image, control) {
   }
   return found;
 }
+
+// Runs each named case in turn, printing "ok" or "FAILED" with its time, whatever the others
+// did, and tells whether any failed. Each case is called with the arguments given.
+export async function runCases(cases, ...args) {
+  let failed = false;
+  for (const [name, run] of cases) {
+    const start = Date.now();
+    try {
+      await run(...args);
+      console.log(`ok: ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
+    } catch (error) {
+      failed = true;
+      console.log(`FAILED: ${name}\n${error.stack}`);
+    }
+  }
+  return failed;
+}

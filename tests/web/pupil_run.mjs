@@ -19,8 +19,8 @@ import { parseArgs } from 'node:util';
 import { serveSite } from './serve.mjs';
 import { boxOf, quotientText, rows, started } from './sheet.mjs';
 import {
-  click, decodePng, item, launchChromium, pixelsOf, pressKeypadDecimal, useLanguage, waitFor,
-  windowTexts,
+  click, decodePng, item, launchChromium, pixelsOf, pressKeypadDecimal, runCases, useLanguage,
+  waitFor, windowTexts
 } from './page.mjs';
 
 const { values: options } = parseArgs({
@@ -383,25 +383,16 @@ async function withoutWebGL(switches) {
 
 const server = await serveSite(options.site);
 const browser = await launchChromium();
-let failed = false;
-for (const [name, run] of [['a whole test in Russian', russianRun],
-                           ['the time-out in a hidden tab', hiddenTimeOut],
-                           ['the separator in English', englishSeparator],
-                           ['the language in the address', languageInAddress],
-                           ['a view smaller than the window', smallView],
-                           ['a browser without WebAssembly', unableBrowsers],
-                           ['no WebGL', () => withoutWebGL(['--disable-webgl'])],
-                           ['no GPU', () => withoutWebGL(['--disable-webgl', '--disable-gpu',
-                                                          '--disable-software-rasterizer'])]]) {
-  const start = Date.now();
-  try {
-    await run(browser, server);
-    console.log(`ok: ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
-  } catch (error) {
-    failed = true;
-    console.log(`FAILED: ${name}\n${error.stack}`);
-  }
-}
+const failed = await runCases([['a whole test in Russian', russianRun],
+                               ['the time-out in a hidden tab', hiddenTimeOut],
+                               ['the separator in English', englishSeparator],
+                               ['the language in the address', languageInAddress],
+                               ['a view smaller than the window', smallView],
+                               ['a browser without WebAssembly', unableBrowsers],
+                               ['no WebGL', () => withoutWebGL(['--disable-webgl'])],
+                               ['no GPU', () => withoutWebGL(['--disable-webgl', '--disable-gpu',
+                                                              '--disable-software-rasterizer'])]],
+                             browser, server);
 await browser.close();
 server.close();
 process.exit(failed ? 1 : 0);

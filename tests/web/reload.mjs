@@ -7,7 +7,9 @@
 import assert from 'node:assert/strict';
 import { parseArgs } from 'node:util';
 import { serveSite } from './serve.mjs';
-import { click, item, launchChromium, useLanguage, waitFor, windowTexts } from './page.mjs';
+import {
+  click, item, launchChromium, runCases, useLanguage, waitFor, windowTexts
+} from './page.mjs';
 import { boxOf, quotientText, rows, started } from './sheet.mjs';
 
 const { values: options } = parseArgs({ options: { site: { type: 'string' } } });
@@ -149,18 +151,9 @@ async function reloadAfterTheTime(browser, server) {
 
 const server = await serveSite(options.site);
 const browser = await launchChromium();
-let failed = false;
-for (const [name, run] of [['a reload while the test runs', reloadRun],
-                           ['a reload after the ten minutes', reloadAfterTheTime]]) {
-  const start = Date.now();
-  try {
-    await run(browser, server);
-    console.log(`ok: ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
-  } catch (error) {
-    failed = true;
-    console.log(`FAILED: ${name}\n${error.stack}`);
-  }
-}
+const failed = await runCases([['a reload while the test runs', reloadRun],
+                               ['a reload after the ten minutes', reloadAfterTheTime]],
+                             browser, server);
 await browser.close();
 server.close();
 process.exit(failed ? 1 : 0);

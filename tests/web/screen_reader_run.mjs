@@ -16,7 +16,7 @@ import assert from 'node:assert/strict';
 import { parseArgs } from 'node:util';
 import { serveSite } from './serve.mjs';
 import { quotientText, rows } from './sheet.mjs';
-import { decodePng, launchChromium, useLanguage, waitFor, windowTexts } from './page.mjs';
+import { decodePng, launchChromium, runCases, useLanguage, waitFor, windowTexts } from './page.mjs';
 
 const { values: options } = parseArgs({ options: { site: { type: 'string' } } });
 assert.ok(options.site, '--site DIR is needed');
@@ -317,18 +317,9 @@ async function timeLeftMarks(browser, server) {
 
 const server = await serveSite(options.site);
 const browser = await launchChromium();
-let failed = false;
-for (const [name, run] of [['a keyboard-only run through the accessibility tree', pupilRun],
-                           ['the time left\'s marks on a moved clock', timeLeftMarks]]) {
-  const start = Date.now();
-  try {
-    await run(browser, server);
-    console.log(`ok: ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
-  } catch (error) {
-    failed = true;
-    console.log(`FAILED: ${name}\n${error.stack}`);
-  }
-}
+const failed = await runCases([['a keyboard-only run through the accessibility tree', pupilRun],
+                               ['the time left\'s marks on a moved clock', timeLeftMarks]],
+                             browser, server);
 await browser.close();
 server.close();
 process.exit(failed ? 1 : 0);
