@@ -26,10 +26,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from desktop_session import SessionError  # noqa: E402
 import orca_pupil_run  # noqa: E402
-from orca_pupil_run import (PLAN, ROWS, Failure, OrcaPupilRun, Wording, button_word,  # noqa: E402
-                            expect_in, orca_major_version)
+from orca_pupil_run import PLAN, ROWS, Failure, OrcaPupilRun, expect_in  # noqa: E402
 from orca_session import OrcaSession, in_own_pid_namespace  # noqa: E402
 from pupil_run import exact_quotient, mark_for, number_text  # noqa: E402
 
@@ -140,16 +138,7 @@ def main(argv):
         print(__doc__.strip().split("\n\n")[2].strip(), file=sys.stderr)
         return 2
     in_own_pid_namespace(argv)
-    run = OrcaPageRun(os.path.abspath(argv[1]))
-    try:
-        # The desktop run's words for this Orca, which the steps it shares with it use.
-        orca_pupil_run.SAY = Wording(orca_major_version(), button_word())
-        run.run()
-    except (Failure, SessionError) as failure:
-        print(f"FAIL: {failure}", flush=True)
-        return 1
-    print(f"PASS in {time.monotonic() - run.started_at:.2f} s", flush=True)
-    return 0
+    return orca_pupil_run.run_and_report(OrcaPageRun(os.path.abspath(argv[1])))
 
 
 if __name__ == "__main__":

@@ -339,8 +339,13 @@ def main(argv):
         print(__doc__.strip().split("\n\n")[2].strip(), file=sys.stderr)
         return 2
     in_own_pid_namespace(argv)
+    return run_and_report(OrcaPupilRun(os.path.abspath(argv[1]), os.path.abspath(argv[2])))
+
+
+def run_and_report(run):
+    """Runs `run` with the words of the Orca here, prints PASS or FAIL and gives the exit code;
+    the page's Orca run uses it too."""
     global SAY
-    run = OrcaPupilRun(os.path.abspath(argv[1]), os.path.abspath(argv[2]))
     try:
         SAY = Wording(orca_major_version(), button_word())
         run.run()
