@@ -8,7 +8,9 @@ JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 # shellcheck source=packages.sh
 source "$ROOT/scripts/lib/packages.sh"
 
-log() { printf '==> %s\n' "$*" >&2; }
+# Each line of progress starts with the minutes and seconds since the script started, so that a
+# log shows what each stage took.
+log() { printf '==> [%d:%02d] %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$*" >&2; }
 die() {
     printf 'error: %s\n' "$*" >&2
     exit 1

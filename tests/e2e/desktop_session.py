@@ -311,6 +311,29 @@ class DesktopSession:
     def check_running(self, started):
         return self._check_alive(started)
 
+    def start_openbox(self, timeout=None):
+        """Starts openbox and returns its handle once its event loop runs.
+
+        Openbox claims the screen early in its start-up, and a request that reaches it before
+        its loop runs (a window being mapped) may be read into its own queue, which the loop
+        does not look at until the next event: the window then stays unmanaged. So it is asked,
+        again at each try, to switch to the second desktop and back; its answer to the first
+        also means that it has handled all that came before.
+        """
+        timeout = timeout or self.startup_timeout
+        openbox = self._spawn("openbox", ["openbox", "--sm-disable"])
+
+        def on_desktop(number):
+            self._check_alive(openbox)
+            self.xdotool("set_desktop", str(number))
+            current = self.xdotool("get_desktop").strip()
+            return current == str(number) or (None, f"on desktop {current}")
+
+        for number in (1, 0):
+            wait_for(f"openbox to switch to desktop {number + 1}",
+                     lambda number=number: on_desktop(number), timeout, interval=0.2)
+        return openbox
+
     # Input and screen ----------------------------------------------------------------------
 
     def xdotool(self, *arguments):

@@ -60,7 +60,7 @@ class OrcaSession(DesktopSession):
         self.env["GSETTINGS_BACKEND"] = "memory"
         self.locale_env = self._make_locale()
         self._write_settings()
-        self._spawn("openbox", ["openbox", "--sm-disable"])
+        self.start_openbox()
         self._start_speech_dispatcher()
         self._start_orca()
 

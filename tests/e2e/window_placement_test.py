@@ -125,10 +125,7 @@ class WindowPlacement(unittest.TestCase):
 
     def check_screen(self, name, size, task_bar, env, resources, scale, moves):
         with DesktopSession(screen_size=size) as session:
-            openbox = session.launch(["openbox", "--sm-disable"])
-            wait_for("openbox to manage the screen", lambda: session.check_running(openbox) and
-                     "window id" in run(session, "xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
-                     STEP_TIMEOUT)
+            openbox = session.start_openbox(STEP_TIMEOUT)
             area = (0, 0) + size
             if task_bar:
                 edge, thickness = task_bar
@@ -138,7 +135,8 @@ class WindowPlacement(unittest.TestCase):
                         "top": (0, thickness, size[0], size[1] - thickness),
                         "bottom": (0, 0, size[0], size[1] - thickness)}[edge]
             wait_for("openbox's work area to leave out the task bar",
-                     lambda: (task_bar is None or session.check_running(bar)) and
+                     lambda: session.check_running(openbox) and
+                     (task_bar is None or session.check_running(bar)) and
                      (work_area(session) == area or (None, work_area(session))), STEP_TIMEOUT)
             if resources:
                 run(session, "xprop", "-root", "-format", "RESOURCE_MANAGER", "8s", "-set",
