@@ -17,7 +17,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { serveSite } from './serve.mjs';
-import { boxOf, quotientText, rows, started } from './sheet.mjs';
+import { boxOf, quotientText, rows, startAndAnswerTheFirstRow, started } from './sheet.mjs';
 import {
   click, decodePng, item, launchChromium, pixelsOf, pressKeypadDecimal, runCases, useLanguage,
   waitFor, windowTexts
@@ -193,13 +193,7 @@ async function hiddenTimeOut(browser, server) {
       heldCount: () => held.length,
     };
   });
-  await useLanguage(page, 'ru-RU');
-  await page.goto(`http://127.0.0.1:${server.address().port}/`);
-  let texts = await waitFor(page, 'the window with «Начать»', (t) => started(t) && t);
-  await click(page, started(texts));
-  texts = await waitFor(page, 'the ten problems', (t) => rows(t).length === 10 && t);
-  const first = rows(texts)[0];
-  await page.keyboard.type(quotientText(first.dividend, first.divisor, ','));
+  let { texts } = await startAndAnswerTheFirstRow(page, server);
 
   const other = await browser.newPage();
   await other.bringToFront();

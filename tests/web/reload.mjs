@@ -10,7 +10,7 @@ import { serveSite } from './serve.mjs';
 import {
   click, item, launchChromium, runCases, useLanguage, waitFor, windowTexts
 } from './page.mjs';
-import { boxOf, quotientText, rows, started } from './sheet.mjs';
+import { boxOf, quotientText, rows, startAndAnswerTheFirstRow, started } from './sheet.mjs';
 
 const { values: options } = parseArgs({ options: { site: { type: 'string' } } });
 assert.ok(options.site, '--site DIR is needed');
@@ -126,13 +126,7 @@ async function reloadRun(browser, server) {
 async function reloadAfterTheTime(browser, server) {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 600 });
-  await useLanguage(page, 'ru-RU');
-  await page.goto(`http://127.0.0.1:${server.address().port}/`);
-  let texts = await waitFor(page, 'the window with «Начать»', (t) => started(t) && t);
-  await click(page, started(texts));
-  texts = await waitFor(page, 'the ten problems', (t) => rows(t).length === 10 && t);
-  const first = rows(texts)[0];
-  await page.keyboard.type(quotientText(first.dividend, first.divisor, ','));
+  let { texts } = await startAndAnswerTheFirstRow(page, server);
   await waitFor(page, 'the answer', (t) => rows(t)[0].entry !== '');
   await new Promise((r) => setTimeout(r, 500));
   // Ten minutes pass while the page is away: its clock runs on by as much after the reload.

@@ -1,5 +1,5 @@
 // The test sheet as the page's text list shows it, and the answers to its problems.
-import { item } from './page.mjs';
+import { click, item, useLanguage, waitFor } from './page.mjs';
 
 // The exact quotient of two decimal texts as the test writes it, or null where it does not end
 // within fifteen significant digits.
@@ -36,3 +36,15 @@ export const boxOf = (texts) => {
   return { frame: texts[at], inside, count: texts.filter((t) => t.kind === 'box').length };
 };
 
+// Opens the site in Russian, presses «Начать» and types the first row's quotient; gives the
+// texts with the ten problems and that row.
+export async function startAndAnswerTheFirstRow(page, server) {
+  await useLanguage(page, 'ru-RU');
+  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  let texts = await waitFor(page, 'the window with «Начать»', (t) => started(t) && t);
+  await click(page, started(texts));
+  texts = await waitFor(page, 'the ten problems', (t) => rows(t).length === 10 && t);
+  const first = rows(texts)[0];
+  await page.keyboard.type(quotientText(first.dividend, first.divisor, ','));
+  return { texts, first };
+}
