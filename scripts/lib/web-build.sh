@@ -34,6 +34,8 @@ TOOLCHAIN="$EMSCRIPTEN_ROOT/cmake/Modules/Platform/Emscripten.cmake"
 # Beside the shared options (qt-options.sh), only what the program uses: Core, Gui and Widgets,
 # static (as Qt builds for WebAssembly), with no threads, so that any web server can serve the
 # page without cross-origin isolation, and without WebAssembly SIMD, which older browsers lack.
+# Built as a unity build, which Qt 6.8 supports: Emscripten's compiler starts slowly, and fewer,
+# larger files take a quarter less time on two cores (the download grows by 0.1 %).
 QT_OPTIONS=(
     "${QT_SHARED_OPTIONS[@]}"
     -DCMAKE_BUILD_TYPE=MinSizeRel
@@ -42,6 +44,7 @@ QT_OPTIONS=(
     -DFEATURE_thread=OFF
     -DFEATURE_sse2=OFF
     -DFEATURE_testlib=OFF
+    -DQT_UNITY_BUILD=ON
 )
 QT_KEY="$(qt_cache_key "$QT_SOURCE_VERSION" "$GTEST_VERSION" "$EMSCRIPTEN_VERSION" "${QT_OPTIONS[@]}")"
 export DDT_WEB_QT="$CACHE_DIR/qt-${QT_SOURCE_VERSION%%+*}-wasm-$QT_KEY"
