@@ -90,11 +90,35 @@ function movableClock() {
   window.clock = { advance(ms) { ahead += ms; } };
 }
 
+// Every element that takes the page's focus, in order: a screen reader is told of each, and of
+// one that comes between two widgets it may read another, late. A move within Qt's shadow root
+// is only seen there.
+function focusTrail() {
+  window.focusTrail = [];
+  const seen = new WeakSet();
+  const record = (event) => {
+    if (seen.has(event)) return;
+    seen.add(event);
+    const target = event.composedPath()[0];
+    window.focusTrail.push(target.getAttribute('aria-label') || target.textContent ||
+                           target.tagName);
+  };
+  document.addEventListener('focusin', record, true);
+  const attachShadow = Element.prototype.attachShadow;
+  Element.prototype.attachShadow = function (...options) {
+    const root = attachShadow.apply(this, options);
+    root.addEventListener('focusin', record, true);
+    return root;
+  };
+}
+const takeFocusTrail = (page) => page.evaluate(() => window.focusTrail.splice(0));
+
 async function openPage(browser, server) {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 600 });
   await useLanguage(page, 'ru-RU');
   await page.evaluateOnNewDocument(movableClock);
+  await page.evaluateOnNewDocument(focusTrail);
   const problems = [];
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   page.on('console', (message) => {
@@ -131,10 +155,13 @@ async function atLaunch(page) {
 // --- Enter, typing, every Tab -----------------------------------------------------------------
 
 async function takeTheTest(page) {
+  await takeFocusTrail(page);
   await page.keyboard.press('Enter');
   let tree = await waitForTree(page, 'the focus on row 1\'s text box',
                                focusIs('textbox', /^1\. \S+ : \S+ =$/));
   const boxes = problemBoxes(tree);
+  assert.deepEqual(await takeFocusTrail(page), [boxes[0].name],
+                   'the page\'s focus goes from «Начать» straight to row 1\'s text box');
   assert.deepEqual(boxes.map((b) => Number(b.name.split('.')[0])), [1, 2, 3, 4, 5, 6, 7, 8, 9, 10],
                    `ten text boxes named by their problems, in order:\n${show(tree)}`);
   // «Начать» leaves the tree once the focus has left it.
@@ -166,11 +193,10 @@ async function takeTheTest(page) {
   for (let row = 0; row < 8; ++row) {
     await typeAndCheck(row);
     await page.keyboard.press('Tab');
-    if (row < 7) {
-      await waitForTree(page, `Tab to row ${row + 2}`, focusIs('textbox', boxes[row + 1].name));
-    }
+    await waitForTree(page, `Tab to row ${row + 2}`, focusIs('textbox', boxes[row + 1].name));
+    assert.deepEqual(await takeFocusTrail(page), [boxes[row + 1].name],
+                     `typing in row ${row + 1} and Tab move the page's focus to row ${row + 2} alone`);
   }
-  await waitForTree(page, 'Tab to row 9', focusIs('textbox', boxes[8].name));
 
   // A screen reader's own move of the focus, as its list of form fields makes it.
   const session = await page.createCDPSession();

@@ -59,11 +59,18 @@ EM_JS(void, SwitchOnQtLayer, (), {
             Module.focusWidgetOfElement(event.target.id);
         }
     });
-    // Qt's own hidden input, which takes the page's focus with each change of the window's, is
-    // nothing to read.
+    // Qt's own hidden input is nothing to read. It takes the page's focus with each change of
+    // the window's, for an on-screen keyboard; while the page's focus follows the window's, a
+    // screen reader would meet it between two widgets and, late, read some other element
+    // instead, so it is then left where it is.
     Array.prototype.forEach.call(document.body.querySelectorAll("input"), function(input) {
         if (!input.closest("#screen")) {
             input.setAttribute("aria-hidden", "true");
+            input.focus = function() {
+                if (!Module.pageFocusFollowsWindow()) {
+                    HTMLElement.prototype.focus.apply(input, arguments);
+                }
+            };
         }
     });
 });
@@ -379,6 +386,10 @@ protected:
     }
 };
 
+bool PageFocusFollowsWindow() {
+    return switchedOn && fromKeyboard;
+}
+
 void FocusWidgetOfElement(const std::string& id) {
     QWidget* widget = WidgetsByElement().value(QString::fromStdString(id));
     if (widget != nullptr && !widget->hasFocus() && widget->isVisible() && widget->isEnabled() &&
@@ -391,6 +402,7 @@ void FocusWidgetOfElement(const std::string& id) {
 
 EMSCRIPTEN_BINDINGS(page_accessibility) {
     emscripten::function("focusWidgetOfElement", &FocusWidgetOfElement);
+    emscripten::function("pageFocusFollowsWindow", &PageFocusFollowsWindow);
 }
 
 void PrepareScreenReaders() {
