@@ -37,6 +37,7 @@ PROBLEM = re.compile(r"^(\d+)\. (\S+) : (\S+) =$")
 # Chromium's text box, as Orca names its role.
 FOCUSED_BOX = re.compile(r"^(\d+\. \S+ : \S+ =) запись$")
 LOAD_TIMEOUT = 40.0  # seconds for the page to load and Orca to read it
+LOAD_QUIET = 1.5  # seconds to let Orca finish reading the loaded page
 
 
 def free_port():
@@ -83,13 +84,6 @@ class OrcaPageRun(OrcaPupilRun):
             raise Failure(f"expected row {row}'s text box, Orca said {said}")
         problems[row] = (problem.group(2), problem.group(3))
 
-    def echoes_also_allowed(self, row, problem, text, echo):
-        """On a loaded machine Chromium now and then hands Orca the entry's focus again after the
-        last key (Qt's hidden input takes the page's focus as the text changes, and the page
-        gives it back to the entry), and Orca then reads the entry once more with what was
-        typed: allowed right after the echo and with the typed text only."""
-        return [echo + [f"{row}. {problem[0]} : {problem[1]} = запись {text}"]]
-
     def run(self):
         with OrcaSession() as session:
             self.session = session
@@ -102,6 +96,9 @@ class OrcaPageRun(OrcaPupilRun):
             if any("Enable" in s or "Screen Reader" in s for s in said):
                 raise Failure(f"launch: Orca read the toolkit's English button: {said}")
             self.check_running(browser)
+            # Orca reads a page as it loads ("say all"); a focus that moves before it has done
+            # leaves Orca in browse mode, where the keys typed next are its own commands.
+            self.quiet("after launch", LOAD_QUIET)
 
             problems = {}
             said = self.step("Enter on «Начать»", self.key("Return"),

@@ -273,13 +273,9 @@ class OrcaPupilRun:
                   lambda said: said[-len(echo):] == echo or len(said) > len(echo),
                   settle=0.2)
         said = self.transcript[-1][1]
-        if said != echo and said not in self.echoes_also_allowed(row, problem, text, echo):
+        if said != echo:
             raise Failure(f"typing {text!r}: expected Orca to echo {echo}, it said {said}")
         return text
-
-    def echoes_also_allowed(self, row, problem, text, echo):
-        """What else Orca may say as the pupil types `text`: on the desktop, nothing."""
-        return []
 
     def last_minutes(self):
         """The window on a scripted clock: the time left announced at 5:00 and 1:00 only."""

@@ -166,7 +166,7 @@ async function takeTheTest(page) {
                    `ten text boxes named by their problems, in order:\n${show(tree)}`);
   // «Начать» leaves the tree once the focus has left it.
   tree = await waitForTree(page, '«Начать» gone', (t) =>
-    !t.some((n) => n.role === 'button' && n.name === 'Начать') && t, 2000);
+    !t.some((n) => n.role === 'button' && n.name === 'Начать') && t, 10000);
   assert.ok(tree.some((n) => n.role === 'button' && n.name === 'Готово!'));
   // Each problem once, in its text box's name: the row's five labels are not read as well.
   const texts = readable(tree).filter((n) => n.role === 'StaticText').map((n) => n.name);

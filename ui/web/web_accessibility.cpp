@@ -40,7 +40,9 @@ EM_JS(void, SwitchOnQtLayer, (), {
     }
     // An element hidden from screen readers while it has the page's focus (the window hides
     // «Начать» before it moves the focus on) would take the reader's focus with it, which then
-    // lands on the next one silently: it is hidden once the focus has moved on.
+    // lands on the next one silently: it is hidden a second after, once the focus has moved on.
+    // Hidden sooner, while Chromium still works through the elements the window has just shown,
+    // Chromium now and then told Orca the focus was back on it, and Orca turned to browse mode.
     Module.hideFromReaders = function(element, hidden) {
         element.readerHidden = hidden;
         clearTimeout(element.hiding);
@@ -48,7 +50,7 @@ EM_JS(void, SwitchOnQtLayer, (), {
             element.setAttribute("aria-hidden", "false");
             element.hiding = setTimeout(function() {
                 element.setAttribute("aria-hidden", element.readerHidden ? "true" : "false");
-            }, 200);
+            }, 1000);
             return;
         }
         element.setAttribute("aria-hidden", hidden ? "true" : "false");
