@@ -37,7 +37,6 @@ PROBLEM = re.compile(r"^(\d+)\. (\S+) : (\S+) =$")
 # Chromium's text box, as Orca names its role.
 FOCUSED_BOX = re.compile(r"^(\d+\. \S+ : \S+ =) запись$")
 LOAD_TIMEOUT = 40.0  # seconds for the page to load and Orca to read it
-LOAD_QUIET = 1.5  # seconds to let Orca finish reading the loaded page
 
 
 def free_port():
@@ -85,7 +84,10 @@ class OrcaPageRun(OrcaPupilRun):
         problems[row] = (problem.group(2), problem.group(3))
 
     def run(self):
-        with OrcaSession() as session:
+        # Orca reads a page through as it loads ("say all"). Here it began with the page's
+        # loading text, which the program then replaces, and now and then never ended: Orca
+        # stayed in browse mode, where the keys typed next are its own commands.
+        with OrcaSession(say_all_on_load=False) as session:
             self.session = session
             self.say(f"Orca is up: {session.said_since(0)}")
             browser = self.open_page()
@@ -96,9 +98,6 @@ class OrcaPageRun(OrcaPupilRun):
             if any("Enable" in s or "Screen Reader" in s for s in said):
                 raise Failure(f"launch: Orca read the toolkit's English button: {said}")
             self.check_running(browser)
-            # Orca reads a page as it loads ("say all"); a focus that moves before it has done
-            # leaves Orca in browse mode, where the keys typed next are its own commands.
-            self.quiet("after launch", LOAD_QUIET)
 
             problems = {}
             said = self.step("Enter on «Начать»", self.key("Return"),

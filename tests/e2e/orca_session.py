@@ -43,8 +43,9 @@ class Utterance:
 
 
 class OrcaSession(DesktopSession):
-    def __init__(self, startup_timeout=EVENT_TIMEOUT):
+    def __init__(self, startup_timeout=EVENT_TIMEOUT, say_all_on_load=True):
         super().__init__(startup_timeout)
+        self.say_all_on_load = say_all_on_load  # Orca's reading of a web page as it loads
         self.spoken = []  # Utterances, in the order Orca spoke them
         self.debug_lines = []
         self._lock = threading.Lock()
@@ -110,6 +111,7 @@ class OrcaSession(DesktopSession):
             "keyboardLayout": 1,  # desktop: flat review on the numeric keypad
             "orcaModifierKeys": ["Insert", "KP_Insert"],
             "firstStart": False,
+            "sayAllOnLoad": self.say_all_on_load,
         }
         with open(os.path.join(orca, "user-settings.conf"), "w", encoding="utf-8") as conf:
             json.dump({"general": general, "keybindings": {}, "pronunciations": {},
