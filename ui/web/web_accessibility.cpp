@@ -310,10 +310,16 @@ void Mend(QAccessibleInterface* iface, QAccessible::Event type) {
     }
 }
 
-// The page's focus on the element of the window's focused widget, while the pupil uses the keys.
+// Whether the page's focus follows the window's: with screen readers switched on, while the
+// pupil uses the keys.
+bool PageFocusFollowsWindow() {
+    return switchedOn && fromKeyboard;
+}
+
+// The page's focus on the element of the window's focused widget, while it follows the window's.
 void FollowFocus() {
     QWidget* widget = QApplication::focusWidget();
-    if (!switchedOn || !fromKeyboard || widget == nullptr) {
+    if (!PageFocusFollowsWindow() || widget == nullptr) {
         return;
     }
     if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget)) {
@@ -387,10 +393,6 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
-
-bool PageFocusFollowsWindow() {
-    return switchedOn && fromKeyboard;
-}
 
 void FocusWidgetOfElement(const std::string& id) {
     QWidget* widget = WidgetsByElement().value(QString::fromStdString(id));
