@@ -193,7 +193,7 @@ async function hiddenTimeOut(browser, server) {
       heldCount: () => held.length,
     };
   });
-  let { texts } = await startAndAnswerTheFirstRow(page, server);
+  let texts = await startAndAnswerTheFirstRow(page, server);
 
   const other = await browser.newPage();
   await other.bringToFront();

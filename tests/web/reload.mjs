@@ -126,7 +126,7 @@ async function reloadRun(browser, server) {
 async function reloadAfterTheTime(browser, server) {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 600 });
-  let { texts } = await startAndAnswerTheFirstRow(page, server);
+  let texts = await startAndAnswerTheFirstRow(page, server);
   await waitFor(page, 'the answer', (t) => rows(t)[0].entry !== '');
   await new Promise((r) => setTimeout(r, 500));
   // Ten minutes pass while the page is away: its clock runs on by as much after the reload.

@@ -37,7 +37,7 @@ export const boxOf = (texts) => {
 };
 
 // Opens the site in Russian, presses «Начать» and types the first row's quotient; gives the
-// texts with the ten problems and that row.
+// texts with the ten problems.
 export async function startAndAnswerTheFirstRow(page, server) {
   await useLanguage(page, 'ru-RU');
   await page.goto(`http://127.0.0.1:${server.address().port}/`);
@@ -46,5 +46,5 @@ export async function startAndAnswerTheFirstRow(page, server) {
   texts = await waitFor(page, 'the ten problems', (t) => rows(t).length === 10 && t);
   const first = rows(texts)[0];
   await page.keyboard.type(quotientText(first.dividend, first.divisor, ','));
-  return { texts, first };
+  return texts;
 }
