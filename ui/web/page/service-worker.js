@@ -3,8 +3,7 @@
 // the browser installs as a new worker, and its cache replaces the old one.
 "use strict";
 var CACHE = "decimal-division-test-@VERSION@";
-var SITE = ["./", "@PROGRAM@.js", "@PROGRAM@.wasm", "decimal-division-test.svg",
-            "decimal-division-test.png"];
+var SITE = ["./", @SITE_FILES@];
 
 self.addEventListener("install", function (event) {
     // The files were just loaded by the page: with the server's validators, the browser's own
