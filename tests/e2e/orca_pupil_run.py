@@ -315,6 +315,10 @@ class OrcaPupilRun:
                 # 3:18 left: a pupil exploring the window hears the time left, and no mark
                 # that has passed.
                 left(198)()
+                said = self.quiet("the clock set to 3:18")
+                if said:
+                    raise Failure(f"expected Orca to say nothing as the time left jumps to "
+                                  f"3:18, it said {said}")
                 self.review_time_left("between the marks", "Осталось: 3:")
                 # On to the next row, which ends the review: the next one reads the window
                 # afresh.
