@@ -39,13 +39,87 @@ ensure_packages() {
         fi
     fi
     log "installing ${missing[*]}"
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq ||
+    apt_get_waiting "" "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq ||
         die "apt-get update failed"
-    # Waits for another apt or dpkg run to finish rather than failing at once.
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=600 \
+    apt_get_waiting "" "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout="$APT_LOCK_TIMEOUT" \
         "${missing[@]}" ||
         die "apt-get install ${missing[*]} failed"
+}
+
+# How long a script waits for another apt or dpkg run (a PC updating itself in the background,
+# another script installing what it needs) to let go of apt's locks before it gives up.
+APT_LOCK_TIMEOUT="${APT_LOCK_TIMEOUT:-1200}"
+APT_LOCKS=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock
+    /var/cache/apt/archives/lock)
+
+# apt_lock_holder ROOT: "PID (COMMAND) holds FILE" for the first of apt's and dpkg's locks in
+# the system under ROOT ("" for this one) that a process holds; nothing when none is held.
+# apt and dpkg lock with fcntl, which flock(1) cannot test; /proc/locks lists every such lock
+# by device and inode ("1: POSIX  ADVISORY  WRITE 7795 fe:00:1234567 0 EOF"; a process waiting
+# for one is listed with "->" and holds nothing).
+apt_lock_holder() {
+    local root="$1" file id pid command
+    for file in "${APT_LOCKS[@]}"; do
+        [ -e "$root$file" ] || continue
+        id="$(stat -c '%Hd %Ld %i' "$root$file")" || continue
+        # shellcheck disable=SC2086
+        id="$(printf '%02x:%02x:%s' $id)"
+        pid="$(awk -v id="$id" '$2 != "->" && $6 == id { print $5; exit }' /proc/locks)"
+        if [ -n "$pid" ]; then
+            command="$(cat "/proc/$pid/comm" 2>/dev/null || echo "a process of another system")"
+            printf '%s (%s) holds %s\n' "$pid" "$command" "$file"
+            return
+        fi
+    done
+}
+
+# apt_get_waiting [--log FILE] ROOT COMMAND...: runs COMMAND, an apt-get of the system under
+# ROOT ("" for this one), once no other apt or dpkg holds apt's locks there, saying what it
+# waits for every half minute; with --log, COMMAND's output goes to the end of FILE. apt-get update of Debian 12 fails at once on a held lock of the package lists
+# whatever DPkg::Lock::Timeout says (install and remove wait): one that fails so because another
+# took the lock first is run again after it.
+apt_get_waiting() {
+    local output=/dev/stdout
+    if [ "$1" = --log ]; then
+        output="$2"
+        shift 2
+    fi
+    local root="$1" started=$SECONDS holder said=-30 errors status
+    shift
+    errors="$(mktemp)"
+    while :; do
+        while holder="$(apt_lock_holder "$root")" && [ -n "$holder" ]; do
+            if [ $((SECONDS - started)) -ge "$APT_LOCK_TIMEOUT" ]; then
+                rm -f "$errors"
+                die "apt is still busy after $APT_LOCK_TIMEOUT s: $holder"
+            fi
+            if [ $((SECONDS - said)) -ge 30 ]; then
+                log "waiting for apt: $holder ($((SECONDS - started)) s so far)"
+                said=$SECONDS
+            fi
+            sleep 1
+        done
+        status=0
+        "$@" >>"$output" 2>"$errors" || status=$?
+        if [ "$status" -ne 0 ] && grep -q 'Could not get lock' "$errors" &&
+            [ $((SECONDS - started)) -lt "$APT_LOCK_TIMEOUT" ]; then
+            if [ $((SECONDS - said)) -ge 30 ]; then
+                log "waiting for apt: $(grep -m1 'Could not get lock' "$errors" | sed 's/^E: //')" \
+                    "($((SECONDS - started)) s so far)"
+                said=$SECONDS
+            fi
+            sleep 2
+            continue
+        fi
+        if [ "$output" = /dev/stdout ]; then
+            cat "$errors" >&2
+        else
+            cat "$errors" >>"$output"
+        fi
+        rm -f "$errors"
+        return "$status"
+    done
 }
 
 # configure_and_build PRESET [cmake --build options...]: configures and builds with the

@@ -144,12 +144,15 @@ debian13_install() {
     done
     if [ "${#missing[@]}" -gt 0 ]; then
         if [ ! -f "$root/var/lib/apt/.lists-fetched" ]; then
-            debian13_run -- apt-get -qq update >&2 || die "apt-get update in the Debian 13 root failed"
+            apt_get_waiting "$root" debian13_run -- apt-get -qq update >&2 ||
+                die "apt-get update in the Debian 13 root failed"
             _debian13_as_root touch "$root/var/lib/apt/.lists-fetched"
         fi
         log "installing into the Debian 13 root: ${missing[*]}"
-        debian13_run -- env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
-            --no-install-recommends "${missing[@]}" >"$root.apt.log" 2>&1 ||
+        : >"$root.apt.log"
+        apt_get_waiting --log "$root.apt.log" "$root" debian13_run -- \
+            env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+            -o DPkg::Lock::Timeout="$APT_LOCK_TIMEOUT" "${missing[@]}" ||
             die "apt-get install ${missing[*]} in the Debian 13 root failed; see $root.apt.log"
         debian13_run -- apt-get clean
     fi

@@ -13,7 +13,8 @@ from the keyboard alone, as a blind pupil does, checking what Orca says at each 
   item;
 - then the window on a scripted clock (scripted_clock_window): «Осталось 5 минут» as the time
   left passes 5:00 and «Осталось 1 минута» as it passes 1:00, nothing in between, the time left
-  readable, and the time limit grading the test.
+  readable in flat review between the marks and in the last minute with no announcement above
+  it, and the time limit grading the test.
 
     /usr/bin/python3 orca_pupil_run.py PROGRAM SCRIPTED_CLOCK_WINDOW
 
@@ -36,6 +37,7 @@ from pupil_run import exact_quotient, mark_for, number_text  # noqa: E402
 
 STEP_TIMEOUT = 120.0  # seconds for Orca to say what one step makes it say
 QUIET = 2.5  # seconds of listening for what must not be said
+ANNOUNCEMENT_HOLD = 5.0  # seconds an announcement stays raised (Announcer::HoldFor)
 ROWS = 10
 WINDOW = "Деление десятичных дробей"
 ENTRY_NAME = "поле ответа"
@@ -293,23 +295,37 @@ class OrcaPupilRun:
         if said:
             raise Failure(f"expected Orca to say nothing as the seconds pass, it said {said}")
 
-        # Two seconds before each mark, so that the clock passes it as it runs.
-        for seconds, shown, announcement in ((302, "5:00", "Осталось 5 минут"),
-                                              (62, "1:00", "Осталось 1 минута")):
+        # Two seconds before each mark, so that the clock passes it as it runs. After the first,
+        # quiet until the announcement has been withdrawn (hidden and emptied, Announcer::HoldFor
+        # after it showed), which says nothing either; then flat review at a moment between the
+        # marks. After the second, flat review at once, while the announcement is still raised.
+        marks = ((302, "5:00", "Осталось 5 минут", QUIET + ANNOUNCEMENT_HOLD),
+                 (62, "1:00", "Осталось 1 минута", QUIET))
+        for seconds, shown, announcement, quiet in marks:
             said = self.step(f"{seconds} s left, then the clock runs",
                              left(seconds), lambda said: bool(said))
             if said != SAY.notification(announcement):
                 raise Failure(f"expected Orca to say «уведомление {announcement}» as the time "
                               f"left passes {shown}, it said {said}")
-            said = self.quiet(f"the seconds after «{announcement}»")
+            said = self.quiet(f"the seconds after «{announcement}»", quiet)
             if said:
                 raise Failure(f"expected Orca to say nothing after «{announcement}», it said "
                               f"{said}")
+            if seconds == 302:
+                # 3:18 left: a pupil exploring the window hears the time left, and no mark
+                # that has passed.
+                left(198)()
+                said = self.quiet("the clock set to 3:18")
+                if said:
+                    raise Failure(f"expected Orca to say nothing as the time left jumps to "
+                                  f"3:18, it said {said}")
+                self.review_time_left("between the marks", "Осталось: 3:")
+                # On to the next row, which ends the review: the next one reads the window
+                # afresh.
+                self.step("Tab to row 2", self.key("Tab"),
+                          lambda said: any(SAY.focused_entry.match(s) for s in said))
 
-        lines = self.review("the last minute", lambda line: bool(TIME_LEFT.match(line)))
-        if any(line.startswith("Осталось ") and not TIME_LEFT.match(line) for line in lines):
-            raise Failure(f"expected flat review to read the label, not the announcement: {lines}")
-        self.say(f"the time left reads {lines[-1]!r}")
+        self.review_time_left("the last minute", "Осталось: 0:")
 
         said = self.step("the time limit", left(2),
                          lambda said: f"OK {SAY.button}" in said)
@@ -317,6 +333,20 @@ class OrcaPupilRun:
         self.step("Enter on OK", self.key("Return"),
                   lambda said: SAY.focused_label.format(f"{GRADE_LABEL}2") in said)
         app.process.terminate()
+
+    def review_time_left(self, name, shown):
+        """Flat review from the top down to the time left, which starts with `shown`: no line
+        holds an announcement."""
+        lines = self.review(name, lambda line: bool(TIME_LEFT.match(line)))
+        if not lines[-1].startswith(shown):
+            raise Failure(f"{name}: expected flat review to read the time left as {shown}…, it "
+                          f"read {lines[-1]!r}")
+        stale = [line for line in lines
+                 if any(mark in line for mark in ("Осталось 5 минут", "Осталось 1 минута"))]
+        if stale:
+            raise Failure(f"{name}: expected flat review to read the time left and no "
+                          f"announcement, it read {stale} in {lines}")
+        self.say(f"{name}: the time left reads {lines[-1]!r}")
 
     def check_running(self, app):
         try:

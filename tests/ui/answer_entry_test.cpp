@@ -16,6 +16,7 @@ private slots:
     void cleanupTestCase();
     void invisibleCharactersAreLeftOut_data();
     void invisibleCharactersAreLeftOut();
+    void aPasteInsideTheTextLeavesTheCursorAfterIt_data();
     void aPasteInsideTheTextLeavesTheCursorAfterIt();
     void theRuleCoversQtsControlAndFormatCharacters();
 
@@ -129,18 +130,41 @@ void AnswerEntryTest::invisibleCharactersAreLeftOut() {
     QCOMPARE(window.form->run().sheet.rows[3].entry, expected.toStdString());
 }
 
+// The cursor stays after what was pasted, whatever was left out of it: one unit for each
+// character of 16 bits, two for one beyond (a surrogate pair), before and after the cursor.
+void AnswerEntryTest::aPasteInsideTheTextLeavesTheCursorAfterIt_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<int>("cursor");
+    QTest::newRow("marks of 16 bits")
+        << QString::fromUtf16(u"\u200E,\u200B") << QStringLiteral("2,3") << 2;
+    QTest::newRow("a tag character before")
+        << QString::fromUtf16(u"\U000E0001,") << QStringLiteral("2,3") << 2;
+    QTest::newRow("tag characters after")
+        << QString::fromUtf16(u",\U000E0061\U000E007F") << QStringLiteral("2,3") << 2;
+    QTest::newRow("a variation selector beyond 16 bits")
+        << QString::fromUtf16(u"\U000E0100,\U000E01EF") << QStringLiteral("2,3") << 2;
+    QTest::newRow("a visible character beyond 16 bits kept")
+        << QString::fromUtf16(u"\U000E0001\U0001D7D8") << QString::fromUtf16(u"2\U0001D7D83") << 3;
+}
+
 void AnswerEntryTest::aPasteInsideTheTextLeavesTheCursorAfterIt() {
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    QFETCH(int, cursor);
     ExampleWindow& window = *window_;
     QLineEdit* entry = window.Entry(0);
+    entry->clear();
     entry->setFocus();
     QTest::keyClicks(entry, QStringLiteral("23"));
     entry->setCursorPosition(1);
 
-    Put(entry, Way::Pasted, QString::fromUtf16(u"\u200E,\u200B"));
-    QCOMPARE(entry->text(), QStringLiteral("2,3"));
-    QCOMPARE(entry->cursorPosition(), 2);
+    Put(entry, Way::Pasted, pasted);
+    QCOMPARE(entry->text(), kept);
+    QCOMPARE(entry->cursorPosition(), cursor);
+    // What is typed next goes where the cursor is seen to be.
     QTest::keyClicks(entry, QStringLiteral("0"));
-    QCOMPARE(entry->text(), QStringLiteral("2,03"));
+    QCOMPARE(entry->text(), kept.left(cursor) + QLatin1Char('0') + kept.mid(cursor));
 }
 
 // Over every code point: each one Qt's Unicode tables class as a control or format character

@@ -10,6 +10,7 @@
 #include "time_left_label.h"
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QVBoxLayout>
 
@@ -85,6 +86,7 @@ private slots:
     void anEntryTellsOfItsFocusFirst();
     void theTimeLeftIsAnnouncedAtFiveAndOneMinutesOnly();
     void anAnnouncementDrawsNothing();
+    void anAnnouncementIsWithdrawnAfterItsHold();
 };
 
 void ScreenReaderEventsTest::anEntryTellsOfItsFocusFirst_data() {
@@ -166,7 +168,9 @@ void ScreenReaderEventsTest::theTimeLeftIsAnnouncedAtFiveAndOneMinutesOnly() {
     QVERIFY(!form.TimeLeftAnnouncer->isVisible());
 }
 
-// It has no size and paints nothing: the window looks the same with it shown.
+// It paints nothing, and lies off every screen, where no review of the screen looks: above
+// and left of it (Orca 43) and more than 10,000 pixels off (Orca 48), with a size of its own
+// (Orca 48 takes an object of no size for one on the screen).
 void ScreenReaderEventsTest::anAnnouncementDrawsNothing() {
     ExampleWindow window;
     TForm1& form = *window.form;
@@ -175,9 +179,46 @@ void ScreenReaderEventsTest::anAnnouncementDrawsNothing() {
     const QImage before = form.grab().toImage();
     form.TimeLeftAnnouncer->Announce(QStringLiteral("Осталось 5 минут"));
     QVERIFY(form.TimeLeftAnnouncer->isVisible());
-    QCOMPARE(form.TimeLeftAnnouncer->size(), QSize(0, 0));
+    QAccessibleInterface* accessible =
+        QAccessible::queryAccessibleInterface(form.TimeLeftAnnouncer);
+    QVERIFY(accessible != nullptr);
+    const QRect rect = accessible->rect();
+    QVERIFY2(!rect.isEmpty() && rect.right() < -10000 && rect.bottom() < -10000,
+             qPrintable(QStringLiteral("the announcement lies at %1,%2 %3×%4")
+                            .arg(rect.x())
+                            .arg(rect.y())
+                            .arg(rect.width())
+                            .arg(rect.height())));
     QCOMPARE(form.grab().toImage(), before);
     QCOMPARE(Announcements(), std::vector<QString>{QStringLiteral("Осталось 5 минут")});
+}
+
+// Once a screen reader has had time to take it, the announcement is hidden and holds no text:
+// nothing a reader explores later finds a mark that has passed. A new one is held as long.
+void ScreenReaderEventsTest::anAnnouncementIsWithdrawnAfterItsHold() {
+    using namespace std::chrono_literals;
+    QWidget window;
+    auto* announcerOfWindow = new Announcer(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, WindowSystemWait));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(announcerOfWindow);
+    QVERIFY(accessible != nullptr);
+
+    for (const QString& text :
+         {QStringLiteral("Осталось 5 минут"), QStringLiteral("Осталось 1 минута")}) {
+        QElapsedTimer since;
+        since.start();
+        announcerOfWindow->Announce(text);
+        QVERIFY(!accessible->state().invisible);
+        QCOMPARE(accessible->text(QAccessible::Name), text);
+        QTRY_VERIFY_WITH_TIMEOUT(accessible->state().invisible,
+                                 int((Announcer::HoldFor + 5s).count()));
+        QVERIFY2(since.elapsed() >= Announcer::HoldFor.count(),
+                 qPrintable(QStringLiteral("withdrawn after %1 ms").arg(since.elapsed())));
+        QCOMPARE(accessible->text(QAccessible::Name), QString());
+    }
+    QCOMPARE(Announcements(), (std::vector<QString>{QStringLiteral("Осталось 5 минут"),
+                                                    QStringLiteral("Осталось 1 минута")}));
 }
 
 QTEST_MAIN(ScreenReaderEventsTest)
