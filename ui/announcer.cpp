@@ -4,6 +4,10 @@
 
 #include <QAccessibleWidget>
 
+#ifdef Q_OS_WIN
+#include "windows/uia_live_region.h"
+#endif
+
 namespace {
 
 class AccessibleAnnouncer : public QAccessibleWidget {
@@ -29,4 +33,7 @@ void Announcer::Announce(const QString& text) {
     hide();
     setAccessibleName(text);
     show();
+#ifdef Q_OS_WIN
+    ExpireAnnouncement(this);
+#endif
 }
