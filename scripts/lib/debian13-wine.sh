@@ -19,16 +19,26 @@ _debian13_wine_path() {
     printf '%s\n' "$(_debian13_path)-wine-$key"
 }
 
-# _debian13_wine_enter ROOT OVERLAY NBINDS BINDS... NENV ENV... CMD...: as root, in a mount
+# _debian13_wine_enter MODE ROOT OVERLAY NBINDS BINDS... NENV ENV... CMD...: as root, in a mount
 # namespace of its own (everything mounted goes with it), the overlay over ROOT, and CMD in it.
+# MODE install writes into the overlay's upper layer; MODE run reads it, and what CMD writes
+# outside its binds goes to a layer in memory that ends with it, so that runs at once share
+# nothing they write.
 _debian13_wine_enter() {
     # shellcheck disable=SC2016
     _debian13_as_root unshare --mount --propagation private -- bash -euc '
-        root="$1" overlay="$2" nbinds="$3"
-        shift 3
+        mode="$1" root="$2" overlay="$3" nbinds="$4"
+        shift 4
         merged="$overlay/merged"
-        mount -t overlay overlay \
-            -o "lowerdir=$root,upperdir=$overlay/upper,workdir=$overlay/work" "$merged"
+        if [ "$mode" = install ]; then
+            layers="lowerdir=$root,upperdir=$overlay/upper,workdir=$overlay/work"
+        else
+            mkdir -p "$overlay/scratch"
+            mount -t tmpfs tmpfs "$overlay/scratch"
+            mkdir "$overlay/scratch/upper" "$overlay/scratch/work"
+            layers="lowerdir=$overlay/upper:$root,upperdir=$overlay/scratch/upper,workdir=$overlay/scratch/work"
+        fi
+        mount -t overlay overlay -o "$layers" "$merged"
         mount -t proc proc "$merged/proc"
         mount --rbind /sys "$merged/sys"
         mount --rbind /dev "$merged/dev"
@@ -73,11 +83,11 @@ debian13_wine_overlay() {
         if [ "$(cat "$overlay/.complete" 2>/dev/null)" != "$stamp" ]; then
             log "installing Debian 13's Wine into an overlay of the Debian 13 root (once)"
             _debian13_as_root rm -rf "$overlay"
-            mkdir -p "$overlay/upper" "$overlay/work" "$overlay/merged"
+            mkdir -p "$overlay/upper" "$overlay/work" "$overlay/merged" "$overlay/scratch"
             # Nothing is installed into the root itself meanwhile.
             exec 6>"$root.apt.lock"
             flock 6
-            _debian13_wine_enter "$root" "$overlay" 0 0 bash -euc '
+            _debian13_wine_enter install "$root" "$overlay" 0 0 bash -euc '
                 apt-get -qq update
                 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@"
                 apt-get clean
@@ -124,6 +134,6 @@ debian13_wine_run() {
     for spec in "${binds[@]}"; do
         [ -d "${spec%%:*}" ] || die "debian13_wine_run: no directory ${spec%%:*}"
     done
-    _debian13_wine_enter "$root" "$overlay" "${#binds[@]}" "${binds[@]}" "${#env[@]}" \
+    _debian13_wine_enter run "$root" "$overlay" "${#binds[@]}" "${binds[@]}" "${#env[@]}" \
         "${env[@]}" "$@"
 }

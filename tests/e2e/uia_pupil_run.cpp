@@ -26,7 +26,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -409,10 +408,6 @@ void WaitUntil(const std::wstring& what, const std::function<bool()>& done,
     }
 }
 
-std::wstring Count(std::size_t n) {
-    return std::to_wstring(n);
-}
-
 // A window of this run's own, on a thread that answers its messages: the program's window
 // comes to the front from it.
 HWND OtherWindow() {
@@ -544,7 +539,8 @@ public:
         Press(vk);
         const Reading reading =
             log_.Next(Event::Focus, from, expecting + L" after " + keyName).reading;
-        // Qt tells of the focus once; a second event for the same move would be read twice.
+        // The first focus event after the key is its own: a second one for the same move (read
+        // twice by a reader) would be taken for the next key's, and fail there.
         Say(keyName + L": focus " + reading.Text());
         return reading;
     }
@@ -730,7 +726,8 @@ void PupilRun(Reader& reader, const std::wstring& program) {
                     : 0;
         }
         if (times != 1) {
-            Fail(L"the review reads «" + problem + L"» " + Count(times) + L" times, not once");
+            Fail(L"the review reads «" + problem + L"» " + std::to_wstring(times) +
+                 L" times, not once");
         }
     }
     for (const auto& node : before) {
