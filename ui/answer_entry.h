@@ -14,7 +14,7 @@ class QLabel;
 // For screen readers the entry is labelled by its problem («2. 40,8 : 4 =»), which they read
 // when the entry gets the focus, and named «поле ответа»: a reader that shows an empty entry by
 // its name (Orca's flat review) then reads the row as «2. 40,8 : 4 = поле ответа», not the
-// problem twice.
+// problem twice. On Windows it is named by its problem instead (ui/windows/uia_rows.h).
 class AnswerEntry : public QLineEdit {
     Q_OBJECT
 

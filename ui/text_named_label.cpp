@@ -20,6 +20,18 @@ public:
         }
         return QAccessibleWidget::text(kind);
     }
+
+#ifdef Q_OS_WIN
+    // UI Automation's readers (NVDA, Narrator) would stop at an empty label in a review of the
+    // window; Qt's layer leaves what says it is invisible out of its tree until it has a text.
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (static_cast<QLabel*>(widget())->text().isEmpty()) {
+            state.invisible = true;
+        }
+        return state;
+    }
+#endif
 };
 
 } // namespace

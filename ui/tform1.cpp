@@ -21,6 +21,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#ifdef Q_OS_WIN
+#include "windows/uia_rows.h"
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -232,6 +236,10 @@ void TForm1::BuildRows() {
             {CellTopLeft(Column::Entry, i), QSize{entryColumn.width, entryColumn.height}});
         entry->SetProblemText(number);
         this->*m.entry = entry;
+#ifdef Q_OS_WIN
+        ReadRowThroughEntry(entry, {this->*m.number, this->*m.dividend, this->*m.colon,
+                                    this->*m.divisor, this->*m.equals});
+#endif
 
         // Verdict and answer stay empty, and so nameless and invisible, until grading; ShowRows
         // writes them then.

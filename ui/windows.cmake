@@ -34,3 +34,7 @@ set_source_files_properties(${resources} PROPERTIES OBJECT_DEPENDS
                                                     "${DDT_WINDOWS_ICON};${DDT_MANIFEST}")
 target_sources(decimal-division-test PRIVATE ${resources})
 set_target_properties(decimal-division-test PROPERTIES WIN32_EXECUTABLE ON)
+
+# How the window reads through UI Automation (ui/windows/uia_*.h).
+target_sources(division_ui PRIVATE
+    windows/uia_rows.cpp windows/uia_rows.h)

@@ -52,7 +52,7 @@ WINDOWS_PACKAGES=(
     wine wine64 fonts-wine
     xclip imagemagick
     nsis zip unzip
-    wixl msitools python3-pefile bsdextrautils
+    wixl msitools python3-pefile bsdextrautils patch
 )
 # scripts/web, on this machine: the Chromium that runs the page and debootstrap, which makes the
 # Debian 13 root the page is built in; for Orca reading the page, the private desktop of the

@@ -81,6 +81,22 @@ install_qt_without() {
     done
 }
 
+# patched_source_tree SOURCE COPY PATCH...: COPY made a copy of the tree SOURCE (its files hard
+# links to SOURCE's, but for the ones the patches change) with the PATCHes applied; the cached
+# tree itself stays as it came.
+patched_source_tree() {
+    local source="$1" copy="$2" patch file
+    shift 2
+    rm -rf "$copy"
+    cp -al "$source" "$copy"
+    for patch in "$@"; do
+        while read -r file; do
+            cp --remove-destination "$source/$file" "$copy/$file"
+        done < <(sed -n 's|^+++ [^/]*/\([^\t]*\).*|\1|p' "$patch")
+        patch -d "$copy" -p1 --quiet <"$patch" || return 1
+    done
+}
+
 # build_qt_with_gtest WHAT VERSION PREFIX TOOLCHAIN [QT_OPTION...] [-- GTEST_OPTION...]
 # Builds Qt's base module from the source of qt6-base VERSION into PREFIX with the CMake
 # TOOLCHAIN file and the QT_OPTIONs, then GoogleTest from Debian's googletest source with the
@@ -89,7 +105,8 @@ install_qt_without() {
 # With QT_TARGETS set (an array), only those targets and what they need are built, and the
 # build directories QT_UNBUILT, which hold nothing of them, are left out of the install; without
 # it, the whole module. Both are left out of the cache key: they choose what of the same
-# configuration is built.
+# configuration is built. With QT_PATCHES set (an array of patch files), Qt is built from a copy
+# of the source with them applied; the caller's key must cover their content.
 build_qt_with_gtest() {
     local what="$1" version="$2" prefix="$3" toolchain="$4" source
     shift 4
@@ -118,6 +135,11 @@ build_qt_with_gtest() {
     fi
     source="$(qt_source_tree "$version")"
     mkdir -p "$work"
+    if [ -n "${QT_PATCHES+set}" ] && [ "${#QT_PATCHES[@]}" -gt 0 ]; then
+        patched_source_tree "$source" "$work/source" "${QT_PATCHES[@]}" ||
+            die "applying ${QT_PATCHES[*]} to the source of Qt failed"
+        source="$work/source"
+    fi
     rm -rf "$prefix"
 
     log "building Qt's base module for $what into $prefix (some minutes, once)"

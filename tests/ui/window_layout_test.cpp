@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QFontInfo>
+#include <QScopeGuard>
 #include <QWidget>
 
 class WindowLayoutTest : public QObject {
@@ -236,20 +237,32 @@ void WindowLayoutTest::problemsStayOutOfTheControlsUntilTheStart() {
 
 // Screen readers read the problem when the entry gets the focus, from the label it is labelled
 // by, and its own name where it shows an empty entry, after the row's labels: «поле ответа»,
-// not the problem a second time.
+// not the problem a second time. Through UI Automation (Windows) the entry's name is the problem,
+// and the labels that show it are left out of what readers find (ui/windows/uia_rows.h).
 void WindowLayoutTest::everyEntryIsLabelledByItsProblemOnceStarted() {
+#ifdef Q_OS_WIN
+    // As with a screen reader listening, when Qt makes each control's interface as it is made.
+    QAccessible::setActive(true);
+    const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+#endif
     ExampleWindow window;
     window.form->Button1Click();
     const auto examples = ExampleRows();
+    QStringList problems;
     for (int row = 0; row < 10; ++row) {
         const auto& example = examples[static_cast<std::size_t>(row)];
         const QString expected = QStringLiteral("%1. %2 : %3 =")
                                      .arg(row + 1)
                                      .arg(QString::fromStdString(example.dividend),
                                           QString::fromStdString(example.divisor));
+        problems << expected;
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window.Entry(row));
         QVERIFY(accessible != nullptr);
+#ifdef Q_OS_WIN
+        QCOMPARE(accessible->text(QAccessible::Name), expected);
+#else
         QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("поле ответа"));
+#endif
         QStringList labels;
         for (const auto& [label, relation] : accessible->relations(QAccessible::Label)) {
             // The group box labels every entry in it; readers leave out what the entry is in.
@@ -261,6 +274,29 @@ void WindowLayoutTest::everyEntryIsLabelledByItsProblemOnceStarted() {
         }
         QCOMPARE(labels, QStringList{expected});
     }
+#ifdef Q_OS_WIN
+    // What UI Automation's tree holds of the panel: the entries by their problems, and each
+    // row's verdict and answer once they are written.
+    const auto shown = [&] {
+        QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(window.form->GroupBox1);
+        QStringList names;
+        for (int i = 0; i < panel->childCount(); ++i) {
+            if (QAccessibleInterface* child = panel->child(i); !child->state().invisible) {
+                names << child->text(QAccessible::Name);
+            }
+        }
+        return names;
+    };
+    QCOMPARE(shown(), problems);
+    window.PressDoneAndCloseTheMessage();
+    const QStringList graded = shown();
+    QCOMPARE(graded.size(), 30);
+    for (int row = 0; row < 10; ++row) {
+        QCOMPARE(graded[3 * row], problems[row]);
+        QCOMPARE(graded[3 * row + 1], QStringLiteral("Ошибка!"));
+        QVERIFY(!graded[3 * row + 2].isEmpty());
+    }
+#endif
 }
 
 // Every label is at least as large as its text needs and lies inside its parent, after
