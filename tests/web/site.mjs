@@ -1,0 +1,204 @@
+// What the offline, deployment and second-browser suites share: the built site as its
+// build.json lists it, new builds made from it as a school's next copy would be, the page's
+// window read through its elements (their ids are the window's control names), and what the
+// page's service worker keeps.
+import puppeteer from 'puppeteer-core';
+import { createHash } from 'node:crypto';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+
+export const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
+export const FIREFOX = process.env.FIREFOX ?? '/usr/bin/firefox-esr';
+
+// The rows' controls: [number, dividend, divisor, entry, verdict, answer] label numbers.
+export const ROWS = [
+  [7, 8, 10, 1, 13, 12], [14, 15, 17, 2, 19, 20], [21, 22, 23, 3, 26, 27],
+  [28, 29, 31, 4, 33, 34], [35, 36, 38, 5, 40, 41], [42, 43, 45, 6, 47, 48],
+  [49, 50, 52, 7, 54, 55], [56, 57, 59, 8, 61, 62], [63, 64, 66, 9, 68, 69],
+  [70, 71, 73, 10, 75, 76],
+].map(([number, dividend, divisor, entry, verdict, answer]) => ({
+  number: `Label${number}`, dividend: `Label${dividend}`, divisor: `Label${divisor}`,
+  entry: `Edit${entry}`, verdict: `Label${verdict}`, answer: `Label${answer}`,
+}));
+
+// Headless Chromium with a profile of its own; the sandbox is left out only as root, where
+// Chromium refuses it.
+export async function launchChromium(more = []) {
+  const profile = mkdtempSync(join(tmpdir(), 'ddt-chromium-'));
+  const args = ['--lang=ru-RU', '--disable-background-networking', '--no-first-run',
+                '--mute-audio', ...more];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: CHROMIUM, headless: true, userDataDir: profile, args,
+  });
+  browser.once('disconnected', () => {
+    try {
+      rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    } catch {
+      // Chromium's last writes may outlive it for a moment; the folder is a temporary one.
+    }
+  });
+  return browser;
+}
+
+// Headless Firefox ESR as installed, through WebDriver BiDi.
+export async function launchFirefox() {
+  return puppeteer.launch({
+    browser: 'firefox', executablePath: FIREFOX, headless: true,
+    extraPrefsFirefox: { 'intl.accept_languages': 'ru-RU, ru', 'intl.locale.requested': 'ru' },
+  });
+}
+
+export async function useLanguage(page, language) {
+  await page.evaluateOnNewDocument((l) => {
+    Object.defineProperty(navigator, 'languages', { get: () => [l] });
+    Object.defineProperty(navigator, 'language', { get: () => l });
+  }, language);
+}
+
+// Waits until `probe()` (in node) gives something; fails with `what` and the last value.
+export async function until(what, probe, ms = 20000) {
+  const end = Date.now() + ms;
+  let last;
+  for (;;) {
+    try {
+      last = await probe();
+      if (last) return last;
+    } catch (error) {
+      last = error.message;
+    }
+    if (Date.now() > end) {
+      throw new Error(`${what} did not come within ${ms} ms (last seen: ${JSON.stringify(last)})`);
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+// The text of each element of `ids`, and whether it is shown.
+export function readWindow(page, ids) {
+  return page.evaluate((names) => Object.fromEntries(names.map((id) => {
+    const element = document.getElementById(id);
+    return [id, element ? {
+      text: element.tagName === 'INPUT' ? element.value : element.textContent,
+      shown: element.checkVisibility ? element.checkVisibility() : element.offsetParent !== null,
+    } : null];
+  })), ids);
+}
+
+const NUMBER = /^\d+([,.]\d+)?$/;
+
+// The page has started once the logic has written the problems into the rows.
+export async function waitForStart(page, what = 'the page to start') {
+  return until(what, async () => {
+    const seen = await readWindow(page, ['Label8', 'Label10', 'Button1', 'problem']);
+    if (seen.problem?.shown && seen.problem.text.trim()) throw new Error(`the page says: ${seen.problem.text}`);
+    return NUMBER.test(seen.Label8?.text.trim() ?? '') && NUMBER.test(seen.Label10?.text.trim() ?? '') &&
+      seen.Button1?.shown && seen;
+  });
+}
+
+// «Начать», then «Готово!» with every field empty: the box gives the mark 2.
+export async function runEmptyTest(page) {
+  const ready = await waitForStart(page);
+  await page.click('#Button1');
+  await until('the rows after «Начать»', async () => (await readWindow(page, ['Edit10']))
+    .Edit10?.shown);
+  await until('«Готово!» to show', async () => (await readWindow(page, ['Button2'])).Button2?.shown);
+  await page.click('#Button2');
+  const box = await until('the mark\'s box', async () => {
+    const seen = await readWindow(page, ['MessageBox', 'MessageText']);
+    return seen.MessageBox?.shown && seen.MessageText.text.trim();
+  });
+  if (box !== 'Ваша оценка 2') throw new Error(`the box said «${box}», not «Ваша оценка 2»`);
+  return ready;
+}
+
+// The separator the instructions name: «разделитель символ ","».
+export async function separatorShown(page) {
+  const { Label78: label } = await readWindow(page, ['Label78']);
+  const found = /символ\s*"(.)"/.exec(label?.text ?? '');
+  return found && found[1];
+}
+
+const sha256 = (data) => createHash('sha256').update(data).digest('hex');
+
+// The site's files as build.json lists them: [{name, sha256, size}].
+export function listedFiles(site) {
+  const manifest = JSON.parse(readFileSync(join(site, 'build.json'), 'utf8'));
+  let files = manifest.files;
+  if (!Array.isArray(files)) files = Object.entries(files).map(([name, f]) => ({ name, ...f }));
+  return files.map((f) => ({ name: f.name ?? f.path, sha256: f.sha256, size: f.size ?? f.bytes }))
+    .filter((f) => !/\.gz$/.test(f.name));
+}
+
+// Writes a file of a site and its build.json entry: what a build step would have made.
+function writeListed(site, name, data) {
+  mkdirSync(dirname(join(site, name)), { recursive: true });
+  writeFileSync(join(site, name), data);
+  writeFileSync(join(site, `${name}.gz`), gzipSync(data, { level: 9 }));
+  const manifest = JSON.parse(readFileSync(join(site, 'build.json'), 'utf8'));
+  const entry = { sha256: sha256(data), size: data.length };
+  if (Array.isArray(manifest.files)) {
+    const key = manifest.files.some((f) => f.path !== undefined) ? 'path' : 'name';
+    const at = manifest.files.findIndex((f) => f[key] === name);
+    const sizeKey = manifest.files.some((f) => f.bytes !== undefined) ? 'bytes' : 'size';
+    const row = { ...(at >= 0 ? manifest.files[at] : {}), [key]: name, sha256: entry.sha256,
+                  [sizeKey]: entry.size };
+    if (at >= 0) manifest.files[at] = row; else manifest.files.push(row);
+  } else {
+    manifest.files[name] = { ...manifest.files[name], ...entry };
+  }
+  writeFileSync(join(site, 'build.json'), JSON.stringify(manifest, null, 1));
+  writeFileSync(join(site, 'build.json.gz'), gzipSync(readFileSync(join(site, 'build.json'))));
+}
+
+// A build made from the site, as the next build would differ from it: its page marked with
+// `tag` (a comment in its body), and one more file the page never loads but the offline copy
+// must hold (as the faces, loaded only when drawn), `late.<hash>.bin`, of `size` bytes.
+export function makeBuild(from, to, tag, size = 200000) {
+  rmSync(to, { recursive: true, force: true });
+  cpSync(from, to, { recursive: true });
+  const page = readFileSync(join(to, 'index.html'), 'utf8')
+    .replace(/<\/body>/i, `<!-- build ${tag} --></body>`);
+  writeListed(to, 'index.html', Buffer.from(page));
+  const late = Buffer.alloc(size);
+  for (let i = 0; i < size; ++i) late[i] = (i * 7 + tag.charCodeAt(0) * 13 + (i >> 8)) & 0xff;
+  const name = `late.${sha256(late).slice(0, 12)}.bin`;
+  writeListed(to, name, late);
+  return { dir: to, tag, late: name, files: listedFiles(to) };
+}
+
+// Which build the page in the tab shows (the tag of makeBuild).
+export const buildShown = (page) => page.evaluate(() => {
+  const found = /<!-- build (\S+) -->/.exec(document.body.innerHTML);
+  return found ? found[1] : null;
+});
+
+// What the page's worker keeps for the page's folder: the caches of its scope and the files
+// of the build it serves, with their bytes.
+export const kept = (page) => page.evaluate(async () => {
+  const scope = new URL('./', location.href).href;
+  const prefix = `decimal-division-test ${scope} `;
+  const names = (await caches.keys()).filter((n) => n.startsWith(prefix));
+  const stateCache = await caches.open(`${prefix}state`);
+  const state = await stateCache.match(`${scope}build-state`);
+  const current = state ? (await state.json()).current : null;
+  const files = {};
+  if (current && names.includes(prefix + current)) {
+    const cache = await caches.open(prefix + current);
+    for (const request of await cache.keys()) {
+      files[request.url.slice(scope.length)] = (await (await cache.match(request)).arrayBuffer()).byteLength;
+    }
+  }
+  return { names: names.map((n) => n.slice(prefix.length)), current, files };
+});
+
+// Waits until the worker serves a build holding every file of `build` at its size.
+export async function waitForKept(page, build, what) {
+  return until(what, async () => {
+    const found = await kept(page);
+    return build.files.every((f) => found.files[f.name] === f.size) && found;
+  });
+}
