@@ -38,8 +38,9 @@ function noteRegistration() {
   const register = ServiceWorkerContainer.prototype.register;
   ServiceWorkerContainer.prototype.register = function (...args) {
     const problem = document.getElementById('Label8');
-    window.registeredAfterStart = /^\d/.test(problem ? problem.textContent.trim() : '');
-    window.registeredAt = performance.now();
+    if (window.registeredAfterStart === undefined) {
+      window.registeredAfterStart = /^\d/.test(problem ? problem.textContent.trim() : '');
+    }
     return register.apply(this, args);
   };
 }
