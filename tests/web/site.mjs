@@ -202,3 +202,25 @@ export async function waitForKept(page, build, what) {
     return build.files.every((f) => found.files[f.name] === f.size) && found;
   });
 }
+
+// The exact quotient of two decimal texts as the test writes it, or null where it does not end
+// within fifteen significant digits.
+export function quotientText(dividend, divisor, separator) {
+  const read = (text) => {
+    const [whole, fraction = ''] = text.replace(',', '.').split('.');
+    return { digits: BigInt(whole + fraction), scale: fraction.length };
+  };
+  const a = read(dividend), b = read(divisor);
+  const places = 30;
+  const numerator = a.digits * 10n ** BigInt(b.scale + places);
+  const denominator = b.digits * 10n ** BigInt(a.scale);
+  if (numerator % denominator !== 0n) return null;
+  const text = (numerator / denominator).toString().padStart(places + 1, '0');
+  const whole = text.slice(0, -places).replace(/^0+(?=\d)/, '');
+  const fraction = text.slice(-places).replace(/0+$/, '');
+  if ((whole + fraction).replace(/^0+/, '').length > 15) return null;
+  return fraction ? `${whole}${separator}${fraction}` : whole;
+}
+
+export const MARKS = { 10: 5, 9: 4, 8: 3 };
+export const markFor = (right) => MARKS[right] ?? 2;
