@@ -5,9 +5,11 @@
 // and a whole test runs, in the address's language too (?lang=).
 //
 //     node tests/web/offline.mjs --site build-web/site [--server node|nginx|apache]
-//         [--figures FILE]
+//         [--figures FILE] [--budget BYTES]
 //
-// --figures writes the first visit's and the repeat visit's bytes as JSON (scripts/bench).
+// --figures writes the first visit's and the repeat visit's bytes as JSON (scripts/bench);
+// --budget fails a first visit that downloads more (the bodies the server sent, the worker's
+// copy included).
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -22,7 +24,7 @@ import {
 
 const { values: options } = parseArgs({
   options: { site: { type: 'string' }, server: { type: 'string', default: 'node' },
-             figures: { type: 'string' } },
+             figures: { type: 'string' }, budget: { type: 'string' } },
 });
 assert.ok(options.site, '--site DIR is needed');
 
@@ -69,6 +71,10 @@ async function firstVisit(browser) {
               JSON.stringify(requests));
   }
   console.log(`  first visit: ${figures.firstVisitBytes} bytes in ${requests.length} requests`);
+  if (options.budget) {
+    assert.ok(figures.firstVisitBytes <= Number(options.budget),
+              `the first visit's ${figures.firstVisitBytes} bytes are within ${options.budget}`);
+  }
   await page.close();
 }
 

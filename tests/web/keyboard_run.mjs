@@ -1,20 +1,22 @@
-// A whole test by keyboard alone in Firefox ESR as Debian installs it (driven by the pinned
-// puppeteer-core through WebDriver BiDi; no browser is downloaded), the site served by a real
-// web server or the suite's own: Tab to «Начать», Enter, the ten answers typed (nine right, one
+// A whole test by keyboard alone, in Firefox ESR as Debian installs it (driven by the pinned
+// puppeteer-core through WebDriver BiDi; no browser is downloaded) or in Chromium, the site
+// served by a real web server or the suite's own: Tab to «Начать», Enter, the ten answers typed (nine right, one
 // wrong), Tab to «Готово!», Enter, the mark's box, Enter on its OK, the mark on the window and
 // each row's verdict in its colour beside the right quotient.
 //
-//     node tests/web/firefox_run.mjs --site build-web/site [--server node|nginx|apache]
+//     node tests/web/keyboard_run.mjs --site build-web/site [--server node|nginx|apache]
+//         [--browser firefox|chromium]
 import assert from 'node:assert/strict';
 import { parseArgs } from 'node:util';
 import { runCases } from './page.mjs';
 import { startServer } from './servers.mjs';
 import {
-  ROWS, launchFirefox, markFor, quotientText, readWindow, separatorShown, until, waitForStart,
+  ROWS, launchChromium, launchFirefox, markFor, quotientText, readWindow, separatorShown, until, useLanguage, waitForStart,
 } from './site.mjs';
 
 const { values: options } = parseArgs({
-  options: { site: { type: 'string' }, server: { type: 'string', default: 'node' } },
+  options: { site: { type: 'string' }, server: { type: 'string', default: 'node' },
+             browser: { type: 'string', default: 'firefox' } },
 });
 assert.ok(options.site, '--site DIR is needed');
 
@@ -35,13 +37,14 @@ async function press(page, key, expected, what) {
 }
 
 async function keyboardRun(server) {
-  const browser = await launchFirefox();
+  const browser = options.browser === 'firefox' ? await launchFirefox() : await launchChromium();
   try {
     const page = await browser.newPage();
+    if (options.browser !== 'firefox') await useLanguage(page, 'ru-RU');
     await page.goto(`${server.origin}/`);
     await waitForStart(page);
     const separator = await separatorShown(page);
-    assert.equal(separator, ',', 'a Russian Firefox writes the test with ","');
+    assert.equal(separator, ',', 'a Russian browser writes the test with ","');
     await press(page, 'Tab', 'Button1', 'the first Tab');
     await press(page, 'Enter', 'Edit1', 'Enter on «Начать»');
     const ids = ROWS.flatMap((r) => [r.dividend, r.divisor]);
@@ -83,7 +86,7 @@ async function keyboardRun(server) {
 }
 
 const server = await startServer(options.server, options.site);
-const failed = await runCases([[`a whole test by keyboard in Firefox ESR (${options.server})`,
+const failed = await runCases([[`a whole test by keyboard in ${options.browser} (${options.server})`,
                                 () => keyboardRun(server)]]);
 await server.close();
 process.exit(failed ? 1 : 0);
