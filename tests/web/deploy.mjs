@@ -21,8 +21,9 @@ import { parseArgs } from 'node:util';
 import { runCases } from './page.mjs';
 import { startServer } from './servers.mjs';
 import {
-  buildShown, kept, launchChromium, makeBuild, runEmptyTest, until, useLanguage, waitForKept,
+  buildShown, kept, launchChromium, makeBuild, noteRegistration, runEmptyTest, until, useLanguage, waitForKept,
   waitForStart,
+  closeBrowser,
 } from './site.mjs';
 
 const { values: options } = parseArgs({
@@ -58,9 +59,10 @@ function copy(build, to, names, partly = null) {
 const everything = (build) => [...build.files.map((f) => f.name), 'build.json', 'service-worker.js'];
 const without = (build, ...names) => everything(build).filter((n) => !names.includes(n));
 
-async function visit(context, path, language = 'ru-RU') {
+async function visit(context, path, language = 'ru-RU', watch = false) {
   const page = await context.newPage();
   await useLanguage(page, language);
+  if (watch) await page.evaluateOnNewDocument(noteRegistration);
   await page.goto(`${origin}${path}`);
   await waitForStart(page, `the page at ${path}`);
   return page;
@@ -95,12 +97,11 @@ async function halfCopiedFirstVisit(browser) {
   copy(A, 'first', without(A, A.late));
   copy(A, 'first', [A.late], A.late);
   server.requests();
-  const page = await visit(context, '/first/');
-  // The page, which needs not the file still being copied, started and registered its worker.
-  const registration = await until('the page to register its worker', () => page.evaluate(
-    async () => !!(await navigator.serviceWorker.getRegistration())));
-  assert.ok(registration);
-  await afterLookAt('first', A, 'the half-copied folder');
+  const page = await visit(context, '/first/', 'ru-RU', true);
+  // The page, which needs not the file still being copied, started and registered its worker,
+  // whose installation fails.
+  const worker = await until('the page\'s worker to settle', () => page.evaluate(() => window.worker));
+  assert.equal(worker, 'redundant', 'a worker that could keep no build is not installed');
   const seen = await kept(page);
   assert.equal(seen.current, null, `a half-copied folder is kept: ${JSON.stringify(seen)}`);
   assert.ok(!(A.late in seen.files), 'the half-copied file is kept');
@@ -180,7 +181,7 @@ const failed = await runCases([
   [`a new build copied over the old one (${options.server})`, () => newBuildOverOld(browser)],
   [`two builds in two folders of one server (${options.server})`, () => twoFolders(browser)],
 ]);
-await browser.close();
+await closeBrowser(browser);
 await server.close();
 rmSync(work, { recursive: true, force: true });
 process.exit(failed ? 1 : 0);

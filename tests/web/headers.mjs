@@ -18,7 +18,7 @@ import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { runCases } from './page.mjs';
 import { startServer } from './servers.mjs';
-import { launchChromium, listedFiles, readWindow, runEmptyTest, until, useLanguage } from './site.mjs';
+import { launchChromium, listedFiles, readWindow, runEmptyTest, until, useLanguage, closeBrowser } from './site.mjs';
 
 const { values: options } = parseArgs({
   options: { site: { type: 'string' }, server: { type: 'string', multiple: true } },
@@ -121,5 +121,5 @@ const failed = await runCases(kinds.flatMap((kind) => [
   [`${kind}: types, no-cache, validators, gzip and 304s`, () => validators(kind)],
   [`${kind}: the page under a content policy`, () => contentPolicy(kind, browser)],
 ]));
-await browser.close();
+await closeBrowser(browser);
 process.exit(failed ? 1 : 0);

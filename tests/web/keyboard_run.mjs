@@ -12,6 +12,7 @@ import { runCases } from './page.mjs';
 import { startServer } from './servers.mjs';
 import {
   ROWS, launchChromium, launchFirefox, markFor, quotientText, readWindow, separatorShown, until, useLanguage, waitForStart,
+  closeBrowser,
 } from './site.mjs';
 
 const { values: options } = parseArgs({
@@ -81,7 +82,7 @@ async function keyboardRun(server) {
     }
     console.log(`  ${(await browser.version())}: typed ${typed.join(' ')}; the mark ${mark}`);
   } finally {
-    await browser.close();
+    await closeBrowser(browser);
   }
 }
 

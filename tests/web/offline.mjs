@@ -18,8 +18,9 @@ import { parseArgs } from 'node:util';
 import { runCases } from './page.mjs';
 import { startServer } from './servers.mjs';
 import {
-  launchChromium, listedFiles, runEmptyTest, separatorShown, useLanguage, waitForKept,
+  launchChromium, listedFiles, noteRegistration, runEmptyTest, separatorShown, useLanguage, waitForKept,
   waitForStart,
+  closeBrowser,
 } from './site.mjs';
 
 const { values: options } = parseArgs({
@@ -34,18 +35,6 @@ const build = { files: listedFiles(root) };
 const server = await startServer(options.server, root);
 const { origin } = server;
 const figures = {};
-
-// The page's registration of its worker, noted with whether the page had started by then.
-function noteRegistration() {
-  const register = ServiceWorkerContainer.prototype.register;
-  ServiceWorkerContainer.prototype.register = function (...args) {
-    const problem = document.getElementById('Label8');
-    if (window.registeredAfterStart === undefined) {
-      window.registeredAfterStart = /^\d/.test(problem ? problem.textContent.trim() : '');
-    }
-    return register.apply(this, args);
-  };
-}
 
 const sum = (requests) => requests.reduce((total, r) => total + r.bytes, 0);
 
@@ -120,7 +109,7 @@ const failed = await runCases([
   [`a repeat visit downloads nothing (${options.server})`, () => repeatVisit(browser)],
   [`the page and a test with the server gone, ?lang= too (${options.server})`, () => offline(browser)],
 ]);
-await browser.close();
+await closeBrowser(browser);
 await server.close();
 rmSync(root, { recursive: true, force: true });
 if (options.figures) writeFileSync(options.figures, JSON.stringify(figures, null, 1));

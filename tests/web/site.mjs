@@ -33,14 +33,18 @@ export async function launchChromium(more = []) {
   const browser = await puppeteer.launch({
     executablePath: CHROMIUM, headless: true, userDataDir: profile, args,
   });
-  browser.once('disconnected', () => {
-    try {
-      rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
-    } catch {
-      // Chromium's last writes may outlive it for a moment; the folder is a temporary one.
-    }
-  });
+  // The profile goes once Chromium has ended: before that it may still be writing to it.
+  browser.process()?.once('exit', () => rmSync(profile, { recursive: true, force: true }));
   return browser;
+}
+
+// Closes the browser; Chromium is ended if it has not ended by itself a second later.
+export async function closeBrowser(browser) {
+  const child = browser.process();
+  const ended = child ? new Promise((r) => child.once('exit', r)) : Promise.resolve();
+  await Promise.race([browser.close(), new Promise((r) => setTimeout(r, 1000))]);
+  if (child && child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
+  await ended;
 }
 
 // Headless Firefox ESR as installed, through WebDriver BiDi.
@@ -88,6 +92,33 @@ export function readWindow(page, ids) {
 }
 
 const NUMBER = /^\d+([,.]\d+)?$/;
+
+// For evaluateOnNewDocument: notes the page's first registration of its worker, whether the
+// page had started then (its problems written), and what became of the worker it installed:
+// window.worker is 'activated' or 'redundant' (its installation failed) once settled.
+export function noteRegistration() {
+  const register = ServiceWorkerContainer.prototype.register;
+  ServiceWorkerContainer.prototype.register = function (...args) {
+    const problem = document.getElementById('Label8');
+    if (window.registeredAfterStart === undefined) {
+      window.registeredAfterStart = /^\d/.test(problem ? problem.textContent.trim() : '');
+    }
+    const registering = register.apply(this, args);
+    registering.then((registration) => {
+      const worker = registration.installing || registration.waiting;
+      if (!worker) {
+        window.worker = registration.active ? 'activated' : 'none';
+        return;
+      }
+      const settle = () => {
+        if (worker.state === 'activated' || worker.state === 'redundant') window.worker = worker.state;
+      };
+      worker.addEventListener('statechange', settle);
+      settle();
+    }, () => { window.worker = 'refused'; });
+    return registering;
+  };
+}
 
 // The page has started once the logic has written the problems into the rows.
 export async function waitForStart(page, what = 'the page to start') {
