@@ -72,20 +72,6 @@ void AnswerEntry::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
-#ifdef DDT_WEB
-// In a browser, Qt hands the text of each key to an entry that takes input-method text as such
-// text, not as a key press, and the keypad's decimal key would type what the layout puts on it.
-// Saying no keeps the keys key presses. The on-screen keyboards still reach the entry: Qt's
-// hidden input takes the focus whatever the entry says, and what they type there comes to the
-// entry as input-method text all the same.
-QVariant AnswerEntry::inputMethodQuery(Qt::InputMethodQuery query) const {
-    if (query == Qt::ImEnabled) {
-        return false;
-    }
-    return QLineEdit::inputMethodQuery(query);
-}
-#endif
-
 namespace {
 
 void Withhold(QAccessibleEvent*) {}

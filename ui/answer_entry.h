@@ -28,9 +28,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
-#ifdef DDT_WEB
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
-#endif
 
 private:
     QString decimalSeparator_;

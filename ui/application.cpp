@@ -3,9 +3,6 @@
 #include "icons/program_icon.h"
 #include "message_box.h"
 #include "window_style.h"
-#ifdef DDT_WEB
-#include "web/web_fonts.h"
-#endif
 
 #include <QIcon>
 #include <QImage>
@@ -46,9 +43,6 @@ Application::Application(int& argc, char** argv)
             break;
         }
     }
-#ifdef DDT_WEB
-    AddBundledFonts();
-#endif
     setWindowIcon(QIcon(QPixmap::fromImage(ProgramIconImage())));
     // Set before the first widget so that Qt never resolves its own default face.
     setFont(WindowStyle::DefaultFont());

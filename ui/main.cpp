@@ -7,40 +7,18 @@
 
 #include <QLocale>
 
-#ifdef DDT_WEB
-#include "web/web_accessibility.h"
-#include "web/web_fit.h"
-#include "web/web_locale.h"
-#include "web/web_page.h"
-#endif
-
 #include <exception>
 
 int main(int argc, char** argv) {
-#ifdef DDT_WEB
-    FitWindowToDevice();
-#endif
     PreloadFontconfig();
     DisplayStartWatch displayStart;
     Application application(argc, argv);
     displayStart.Finish();
     try {
         StandardRandomSource random;
-#ifdef DDT_WEB
-        PrepareScreenReaders();
-        TForm1 Form1(random, PageLocale());
-#else
         TForm1 Form1(random, QLocale::system());
-#endif
-#ifdef DDT_WEB
-        PutIntoPage(Form1);
-#else
         KeepFrameOnScreen(Form1);
-#endif
         Form1.show();
-#ifdef DDT_WEB
-        TurnOnScreenReaders(Form1);
-#endif
         application.exec();
     } catch (const std::exception& error) {
         Application::ShowException(error.what());

@@ -6,13 +6,7 @@
 
 namespace {
 
-#ifdef DDT_WEB
-// Qt's layer on a web page makes a static text a read-only text box, and a paragraph a plain
-// block of text (ui/web/web_accessibility.cpp).
-constexpr QAccessible::Role LabelRole = QAccessible::Paragraph;
-#else
 constexpr QAccessible::Role LabelRole = QAccessible::StaticText;
-#endif
 
 // Reads the label's current text as its name, whatever accessible name it carries.
 class AccessibleTextNamedLabel : public QAccessibleWidget {

@@ -11,6 +11,7 @@
 #include "text_named_label.h"
 #include "time_left.h"
 #include "time_left_label.h"
+#include "window_layout.h"
 #include "window_style.h"
 
 #include <QGroupBox>
@@ -64,19 +65,24 @@ const RowMembers RowMemberTable[ProblemCount] = {
      &TForm1::Edit10, &TForm1::Label75, &TForm1::Label76},
 };
 
-// Column lefts inside the problems panel; row n has its top at 24 × n.
-namespace Column {
-constexpr int Number = 8;
-constexpr int Dividend = 32;
-constexpr int Colon = 80;
-constexpr int Divisor = 96;
-constexpr int Equals = 144;
-constexpr int Entry = 168;
-constexpr int Verdict = 312;
-constexpr int Answer = 400;
-} // namespace Column
-constexpr int RowPitch = 24;
-constexpr QSize EntrySize{121, 21};
+namespace Layout = WindowLayout;
+
+QPoint TopLeft(const Layout::Box& box) {
+    return {box.left, box.top};
+}
+
+QRect Geometry(const Layout::Box& box) {
+    return {box.left, box.top, box.width, box.height};
+}
+
+QFont FontOf(const Layout::Font& font) {
+    return font.face == Layout::Face::Serif ? WindowStyle::SerifFont(font.pixelHeight)
+                                            : WindowStyle::SansFont(font.pixelHeight);
+}
+
+QPoint CellTopLeft(Layout::Column column, std::size_t rowIndex) {
+    return {Layout::ColumnOf(column).left, Layout::RowTop(rowIndex)};
+}
 
 // A sheet as freshly made: the layout's placeholders, shown until the problems may be seen.
 const TestSheet& Placeholders() {
@@ -143,29 +149,20 @@ void TForm1::BuildControls() {
     setPalette(WindowStyle::FormPalette(palette()));
     setAutoFillBackground(true);
 
-    const QFont title19 = WindowStyle::SerifFont(19);
-    const QFont title21 = WindowStyle::SerifFont(21);
-    const QFont title24 = WindowStyle::SerifFont(24);
-    const QFont instructions = WindowStyle::SansFont(13);
-
-    Label1 = MakeLabel(this, QStringLiteral("Тест № 5"), {8, 8}, title19);
-    Label2 = MakeLabel(this, QStringLiteral("5 класс"), {216, 8}, title21);
-    Label3 = MakeLabel(this, QStringLiteral("\"Деление десятичных дробей\""), {80, 32}, title24);
-    Label4 = MakeLabel(this, QStringLiteral("Задание: выполните действия за 10 минут"), {16, 64},
-                       instructions);
-    Label5 = MakeLabel(
-        this, QStringLiteral("введите правильный ответ с клавиатуры в поле рядом с примером."),
-        {16, 80}, instructions);
-    Label6 = MakeLabel(this,
-                       QStringLiteral("чтоб начать тест нажмите кнопку начать, по окончанию "
-                                      "нажмите кнопку готово"),
-                       {16, 96}, instructions);
+    const auto makeLabel = [this](const Layout::Control& control, const QString& text) {
+        return MakeLabel(this, text, TopLeft(control.box), FontOf(control.font));
+    };
+    Label1 = makeLabel(Layout::Label1, Text(Layout::Label1.text));
+    Label2 = makeLabel(Layout::Label2, Text(Layout::Label2.text));
+    Label3 = makeLabel(Layout::Label3, Text(Layout::Label3.text));
+    Label4 = makeLabel(Layout::Label4, Text(Layout::Label4.text));
+    Label5 = makeLabel(Layout::Label5, Text(Layout::Label5.text));
+    Label6 = makeLabel(Layout::Label6, Text(Layout::Label6.text));
     // Names the separator the entries are graded with, which is the user's locale's.
-    Label78 =
-        MakeLabel(this, QStringLiteral("разделитель символ \"%1\"").arg(Text(decimalSeparator_)),
-                  {16, 112}, instructions);
+    Label78 = makeLabel(Layout::Label78, Text(Layout::SeparatorTextBefore + decimalSeparator_ +
+                                              Layout::SeparatorTextAfter));
 
-    Button1 = MakeButton(this, QStringLiteral("Начать"), {248, 136, 75, 25});
+    Button1 = MakeButton(this, Text(Layout::Button1.text), Geometry(Layout::Button1.box));
 
     Timer1 = new QTimer(this);
     // A coarse timer may fire up to 5 % early or late; the limit is ten minutes to the second.
@@ -183,17 +180,18 @@ void TForm1::BuildControls() {
 
 // The controls that show only once the test has started, in the order the layout has them.
 void TForm1::BuildTestControls() {
-    GroupBox1 = new ProblemsPanel(QStringLiteral("Деление десятичных дробей"), this);
-    GroupBox1->setGeometry(40, 168, 481, 273);
+    GroupBox1 = new ProblemsPanel(Text(Layout::GroupBox1.text), this);
+    GroupBox1->setGeometry(Geometry(Layout::GroupBox1.box));
     BuildRows();
 
-    Label77 = MakeLabel(this, Text(InitialGradeLabelText), {40, 440}, font());
-    Button2 = MakeButton(this, QStringLiteral("Готово!"), {256, 456, 75, 25});
+    Label77 = MakeLabel(this, Text(InitialGradeLabelText), TopLeft(Layout::Label77.box),
+                        FontOf(Layout::Label77.font));
+    Button2 = MakeButton(this, Text(Layout::Button2.text), Geometry(Layout::Button2.box));
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
 
     LabelTimeLeft = new TimeLeftLabel(this);
-    LabelTimeLeft->setFont(WindowStyle::SansFont(13));
-    LabelTimeLeft->move(344, 140);
+    LabelTimeLeft->setFont(FontOf(Layout::TimeLeft.font));
+    LabelTimeLeft->move(TopLeft(Layout::TimeLeft.box));
     TimeLeftAnnouncer = new Announcer(this);
 
     // Created into a window that is already shown, they stay hidden until ShowSheet shows them.
@@ -211,31 +209,36 @@ void TForm1::BuildTestControls() {
 }
 
 void TForm1::BuildRows() {
-    const QFont rowFont = WindowStyle::SerifFont(16);
+    const QFont rowFont = FontOf(Layout::RowFont);
+    using Layout::Column;
     for (std::size_t i = 0; i < ProblemCount; ++i) {
         const RowMembers& m = RowMemberTable[i];
         const ProblemRow& row = Placeholders().rows[i];
-        const int top = RowPitch * static_cast<int>(i + 1);
         const QString number = QStringLiteral("%1.").arg(i + 1);
 
-        this->*m.number = MakeLabel(GroupBox1, number, {Column::Number, top}, rowFont);
+        this->*m.number = MakeLabel(GroupBox1, number, CellTopLeft(Column::Number, i), rowFont);
         this->*m.dividend =
-            MakeLabel(GroupBox1, Text(row.dividend), {Column::Dividend, top}, rowFont);
-        this->*m.colon = MakeLabel(GroupBox1, QStringLiteral(":"), {Column::Colon, top}, rowFont);
-        this->*m.divisor = MakeLabel(GroupBox1, Text(row.divisor), {Column::Divisor, top}, rowFont);
-        this->*m.equals = MakeLabel(GroupBox1, QStringLiteral("="), {Column::Equals, top}, rowFont);
+            MakeLabel(GroupBox1, Text(row.dividend), CellTopLeft(Column::Dividend, i), rowFont);
+        this->*m.colon =
+            MakeLabel(GroupBox1, Text(Layout::ColonText), CellTopLeft(Column::Colon, i), rowFont);
+        this->*m.divisor =
+            MakeLabel(GroupBox1, Text(row.divisor), CellTopLeft(Column::Divisor, i), rowFont);
+        this->*m.equals =
+            MakeLabel(GroupBox1, Text(Layout::EqualsText), CellTopLeft(Column::Equals, i), rowFont);
 
         auto* entry = new AnswerEntry(Text(decimalSeparator_), GroupBox1);
-        entry->setGeometry({QPoint{Column::Entry, top}, EntrySize});
+        const Layout::ColumnLayout& entryColumn = Layout::ColumnOf(Column::Entry);
+        entry->setGeometry(
+            {CellTopLeft(Column::Entry, i), QSize{entryColumn.width, entryColumn.height}});
         entry->SetProblemText(number);
         this->*m.entry = entry;
 
         // Verdict and answer stay empty, and so nameless and invisible, until grading; ShowRows
         // writes them then.
-        QLabel* verdict = MakeCell(GroupBox1, {Column::Verdict, top}, rowFont);
+        QLabel* verdict = MakeCell(GroupBox1, CellTopLeft(Column::Verdict, i), rowFont);
         verdict->setPalette(WindowStyle::VerdictPalette(verdict->palette(), row.verdictColour));
         this->*m.verdict = verdict;
-        this->*m.answer = MakeCell(GroupBox1, {Column::Answer, top}, rowFont);
+        this->*m.answer = MakeCell(GroupBox1, CellTopLeft(Column::Answer, i), rowFont);
 
         connect(entry, &QLineEdit::textChanged, this,
                 [this, i](const QString& text) { run_.sheet.rows[i].entry = text.toStdString(); });

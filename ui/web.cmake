@@ -1,63 +1,55 @@
-# The program as a web page: the window's faces built in, subset to the letters it writes; the
-# page's own hooks and message box; exceptions caught.
+# The web page: the test logic compiled once more, with the page's C functions
+# (web/page_logic.cpp), into a WebAssembly module that needs no runtime of Emscripten's; and the
+# page's markup, style sheet and faces' letters, written from the window's layout by make_page,
+# which runs under node as the build's own tool. scripts/lib/web-build.sh makes the site of them.
+
+# Exceptions are left uncaught in the page's module (it calls nothing that raises one: a record
+# is checked before it is read), which spares the glue Emscripten adds to catch them.
+get_target_property(logic_sources division_logic SOURCES)
+list(TRANSFORM logic_sources PREPEND ${PROJECT_SOURCE_DIR}/logic/)
+add_executable(page_logic ${CMAKE_CURRENT_LIST_DIR}/web/page_logic.cpp ${logic_sources})
+target_include_directories(page_logic PRIVATE ${PROJECT_SOURCE_DIR}/logic ${CMAKE_CURRENT_LIST_DIR})
+target_compile_options(page_logic PRIVATE -Oz -sDISABLE_EXCEPTION_CATCHING=1)
+target_link_options(page_logic PRIVATE
+    -Oz --no-entry -sSTANDALONE_WASM -sDISABLE_EXCEPTION_CATCHING=1 -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=1MB -sSTACK_SIZE=64KB -sERROR_ON_UNDEFINED_SYMBOLS=1)
+set_target_properties(page_logic PROPERTIES SUFFIX .wasm)
+
+add_executable(make_page ${CMAKE_CURRENT_LIST_DIR}/web/make_page.cpp)
+target_include_directories(make_page PRIVATE ${PROJECT_SOURCE_DIR}/logic ${CMAKE_CURRENT_LIST_DIR})
+target_link_options(make_page PRIVATE -sNODERAWFS=1)
+
+set(page_sources ${CMAKE_CURRENT_LIST_DIR}/web/page)
+set(page_out ${PROJECT_BINARY_DIR}/page)
+add_custom_command(
+    OUTPUT ${page_out}/index.html ${page_out}/window.css ${page_out}/serif.letters
+           ${page_out}/sans.letters
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${page_out}
+    COMMAND node $<TARGET_FILE:make_page> ${page_sources}/index.html ${page_sources}/page.css
+            ${page_out} ${page_sources}/page.js
+    DEPENDS make_page ${page_sources}/index.html ${page_sources}/page.css ${page_sources}/page.js
+    COMMENT "Writing the page's window from the window's layout"
+    VERBATIM)
+
+# The Liberation faces, cut to the letters the page writes, as WOFF2.
 find_program(DDT_PYFTSUBSET pyftsubset REQUIRED)
-
-# Basic Latin and Latin-1, Cyrillic, the dashes, quotes and ellipsis, № and the minus sign.
-set(font_letters "U+0020-007E,U+00A0-00FF,U+0400-045F,U+2010-2026,U+2116,U+2212")
-set(bundled_fonts)
-foreach(face LiberationSerif-Regular LiberationSans-Regular)
+set(page_fonts)
+foreach(face serif:LiberationSerif-Regular sans:LiberationSans-Regular)
+    string(REPLACE ":" ";" face ${face})
+    list(GET face 0 kind)
+    list(GET face 1 file)
     # Liberation 2 has its own folder in Debian 12 and the plain one in Debian 13.
-    find_file(DDT_FONT_${face} ${face}.ttf REQUIRED NO_CMAKE_FIND_ROOT_PATH
+    find_file(DDT_FONT_${file} ${file}.ttf REQUIRED NO_CMAKE_FIND_ROOT_PATH
               PATHS /usr/share/fonts/truetype/liberation2 /usr/share/fonts/truetype/liberation)
-    set(subset ${CMAKE_CURRENT_BINARY_DIR}/fonts/${face}.ttf)
     add_custom_command(
-        OUTPUT ${subset}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/fonts
-        COMMAND ${DDT_PYFTSUBSET} ${DDT_FONT_${face}}
-                --unicodes=${font_letters} --output-file=${subset}
-        DEPENDS ${DDT_FONT_${face}}
-        COMMENT "Subsetting ${face}"
+        OUTPUT ${page_out}/${kind}.woff2
+        COMMAND ${DDT_PYFTSUBSET} ${DDT_FONT_${file}} --unicodes-file=${page_out}/${kind}.letters
+                --flavor=woff2 --output-file=${page_out}/${kind}.woff2
+        DEPENDS ${DDT_FONT_${file}} ${page_out}/${kind}.letters
+        COMMENT "Cutting ${file} to the page's letters"
         VERBATIM)
-    list(APPEND bundled_fonts ${subset})
+    list(APPEND page_fonts ${page_out}/${kind}.woff2)
 endforeach()
-# The faces and what adds them, for the program and for the benchmark's one-label page.
-add_library(web_fonts STATIC web/web_fonts.cpp web/web_fonts.h)
-target_include_directories(web_fonts PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(web_fonts PUBLIC Qt6::Gui)
-qt_add_resources(web_fonts bundled_fonts PREFIX /fonts BASE ${CMAKE_CURRENT_BINARY_DIR}/fonts
-                 FILES ${bundled_fonts})
-target_link_libraries(division_ui PUBLIC web_fonts)
 
-target_sources(division_ui PRIVATE
-    web/web_accessibility.cpp web/web_accessibility.h
-    web/web_fit.cpp web/web_fit.h
-    web/web_locale.cpp web/web_locale.h
-    web/web_message_box.cpp
-    web/web_page.cpp web/web_page.h
-    web/web_pixel_ratio.cpp web/web_pixel_ratio.h
-    web/web_session.cpp web/web_session.h
-    web/web_text_mirror.cpp web/web_text_mirror.h
-    web/web_time_limit.cpp web/web_time_limit.h
-)
-target_compile_definitions(division_ui PUBLIC DDT_WEB)
-# The windows' platform windows, which redrawing at a new pixel ratio resizes.
-target_link_libraries(division_ui PRIVATE Qt6::GuiPrivate)
-
-# How a page's program is linked; the benchmark's one-label page is linked the same way.
-function(ddt_link_web_program target)
-    # Qt puts its own DISABLE_EXCEPTION_CATCHING=1 among the link options; a flag among the
-    # libraries comes after all of them.
-    target_link_libraries(${target} PRIVATE -sDISABLE_EXCEPTION_CATCHING=0)
-    target_link_options(${target} PRIVATE -Oz)
-    # The page starts the program by this name, whatever the target's.
-    set_target_properties(${target} PROPERTIES QT_WASM_EXPORT_NAME createQtAppInstance)
-endfunction()
-
-# Qt's DejaVu faces, which the page's own faces replace, are left out of the link (1 MB; nothing
-# refers to them but the platform's font list, which skips a face it cannot open).
-get_target_property(configurations Qt6::QWasmIntegrationPlugin_resources_1 IMPORTED_CONFIGURATIONS)
-foreach(configuration ${configurations})
-    set_target_properties(Qt6::QWasmIntegrationPlugin_resources_1
-                          PROPERTIES IMPORTED_OBJECTS_${configuration} "")
-endforeach()
-ddt_link_web_program(decimal-division-test)
+add_custom_target(web_page ALL DEPENDS ${page_out}/index.html ${page_out}/window.css ${page_fonts}
+                                       page_logic)

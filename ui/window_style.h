@@ -1,6 +1,7 @@
 #pragma once
 
 #include "test_sheet.h"
+#include "window_layout.h"
 
 #include <QColor>
 #include <QFont>
@@ -11,13 +12,12 @@
 // Geometry, fonts and colours of the test window, laid out for 96 dots per inch.
 namespace WindowStyle {
 
-inline constexpr QPoint Position{331, 164};
-// The width inside an outer frame of 569; the height leaves the done button (bottom at 481)
-// whole, with the margin the title keeps from the top.
-inline constexpr QSize ClientSize{553, 489};
+inline constexpr QPoint Position{WindowLayout::Window.left, WindowLayout::Window.top};
+inline constexpr QSize ClientSize{WindowLayout::Window.width, WindowLayout::Window.height};
 
-inline constexpr QColor Green{0x00, 0x80, 0x00};
-inline constexpr QColor Red{0xFF, 0x00, 0x00};
+inline constexpr QColor Green{WindowLayout::Green.red, WindowLayout::Green.green,
+                              WindowLayout::Green.blue};
+inline constexpr QColor Red{WindowLayout::Red.red, WindowLayout::Red.green, WindowLayout::Red.blue};
 
 // Times New Roman, or Liberation Serif, which has its metrics, at a character height in pixels.
 QFont SerifFont(int pixelHeight);

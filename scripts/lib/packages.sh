@@ -68,13 +68,12 @@ WEB_PACKAGES=(
     # The site served by Debian's nginx and Apache, and a keyboard run in Firefox ESR.
     nginx apache2 firefox-esr
 )
-# scripts/web, in the Debian 13 root: Debian 13's Emscripten (with its LLVM, binaryen and node),
-# its Qt tools and CMake packages as the host tools of the WebAssembly Qt, dpkg-dev and perl to
-# unpack the qt6-base source, the GoogleTest source, and the Liberation faces that the page
-# carries with fonttools to subset them.
+# scripts/web, in the Debian 13 root: Debian 13's Emscripten (with its LLVM, binaryen and node)
+# and CMake, the GoogleTest source for the logic tests, and the Liberation faces that the page
+# carries with fonttools (and Brotli for WOFF2) to cut them to its letters.
 WEB_ROOT_PACKAGES=(
-    cmake ninja-build perl dpkg-dev python3 gzip
-    qt6-base-dev qt6-base-dev-tools googletest
-    emscripten binaryen
-    fonts-liberation fonttools
+    cmake ninja-build python3 gzip
+    googletest
+    emscripten binaryen nodejs
+    fonts-liberation fonttools python3-brotli
 )

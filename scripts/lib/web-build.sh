@@ -1,60 +1,56 @@
 #!/usr/bin/env bash
-# scripts/web's build, run inside the Debian 13 root: cross-builds Qt's base module from Debian
-# 13's qt6-base source with its Emscripten (once, into the cache), builds the program and its
-# logic tests in WEB_BUILD_DIR, runs the logic tests under node and makes the sites.
+# scripts/web's build, run inside the Debian 13 root: GoogleTest for WebAssembly with its
+# Emscripten (once, into the cache), then the page's logic module, its window (written from the
+# window's layout), its faces and the logic tests in WEB_BUILD_DIR; runs the logic tests under
+# node and makes the site in WEB_BUILD_DIR/site (ui/web/make_site.mjs).
 # Needs CACHE_DIR and WEB_BUILD_DIR (paths the root sees as the host does).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-# shellcheck source=qt-source.sh
-source "$ROOT/scripts/lib/qt-source.sh"
 # shellcheck source=qt-options.sh
 source "$ROOT/scripts/lib/qt-options.sh"
 
 : "${CACHE_DIR:?}" "${WEB_BUILD_DIR:?}"
-EMSCRIPTEN_ROOT=/usr/share/emscripten
+TOOLCHAIN=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 
 # emcc's JavaScript tools use Debian's node modules; node's own fetch would make the test
 # programs that Emscripten makes for node take it for a browser.
 export NODE_PATH=/usr/share/nodejs
 
-QT_SOURCE_VERSION="$(dpkg-query -W -f='${source:Version}' qt6-base-dev)"
 GTEST_VERSION="$(dpkg-query -W -f='${Version}' googletest)"
 EMSCRIPTEN_VERSION="$(dpkg-query -W -f='${Version}' emscripten)"
+# GoogleTest as the logic tests are built: no threads, exceptions caught.
+GTEST_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=ON
+    -DCMAKE_CXX_FLAGS="-sDISABLE_EXCEPTION_CATCHING=0")
+GTEST_KEY="$(qt_cache_key "$GTEST_VERSION" "$EMSCRIPTEN_VERSION" "${GTEST_OPTIONS[@]}")"
+export DDT_WEB_GTEST="$CACHE_DIR/gtest-${GTEST_VERSION%%-*}-wasm-$GTEST_KEY"
 
-# Qt's toolchain file finds Emscripten through an SDK folder: its emscripten folder, with a
-# .emscripten file naming it. Debian's Emscripten is one tree and brings its own settings.
-EMSDK_DIR="$CACHE_DIR/emsdk-$EMSCRIPTEN_VERSION"
-if [ ! -f "$EMSDK_DIR/.emscripten" ]; then
-    mkdir -p "$EMSDK_DIR"
-    ln -sfn "$EMSCRIPTEN_ROOT" "$EMSDK_DIR/emscripten"
-    printf "EMSCRIPTEN_ROOT = emsdk_path + '/emscripten'\n" >"$EMSDK_DIR/.emscripten"
-fi
-export EMSDK="$EMSDK_DIR"
-TOOLCHAIN="$EMSCRIPTEN_ROOT/cmake/Modules/Platform/Emscripten.cmake"
+# Once per GoogleTest and Emscripten; a second build at once waits for the first.
+build_gtest() {
+    [ -f "$DDT_WEB_GTEST/.complete" ] && return
+    mkdir -p "$CACHE_DIR"
+    exec 9>"$DDT_WEB_GTEST.lock"
+    flock 9
+    if [ ! -f "$DDT_WEB_GTEST/.complete" ]; then
+        log "building GoogleTest $GTEST_VERSION for WebAssembly into $DDT_WEB_GTEST"
+        local work="$DDT_WEB_GTEST.work"
+        rm -rf "$work" "$DDT_WEB_GTEST"
+        cmake -S /usr/src/googletest -B "$work" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
+            -DCMAKE_INSTALL_PREFIX="$DDT_WEB_GTEST" "${GTEST_OPTIONS[@]}" >"$work.log" 2>&1 &&
+            cmake --build "$work" --parallel "$JOBS" >>"$work.log" 2>&1 &&
+            cmake --install "$work" >>"$work.log" 2>&1 ||
+            die "building GoogleTest failed; see $work.log"
+        touch "$DDT_WEB_GTEST/.complete"
+        rm -rf "$work" "$work.log"
+    fi
+    exec 9>&-
+}
 
-# Beside the shared options (qt-options.sh), only what the program uses: Core, Gui and Widgets,
-# static (as Qt builds for WebAssembly), with no threads, so that any web server can serve the
-# page without cross-origin isolation, and without WebAssembly SIMD, which older browsers lack.
-# Built as a unity build, which Qt 6.8 supports: Emscripten's compiler starts slowly, and fewer,
-# larger files take a quarter less time on two cores (the download grows by 0.1 %).
-QT_OPTIONS=(
-    "${QT_SHARED_OPTIONS[@]}"
-    -DCMAKE_BUILD_TYPE=MinSizeRel
-    -DBUILD_SHARED_LIBS=OFF
-    -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten
-    -DFEATURE_thread=OFF
-    -DFEATURE_sse2=OFF
-    -DFEATURE_testlib=OFF
-    -DQT_UNITY_BUILD=ON
-)
-QT_KEY="$(qt_cache_key "$QT_SOURCE_VERSION" "$GTEST_VERSION" "$EMSCRIPTEN_VERSION" "${QT_OPTIONS[@]}")"
-export DDT_WEB_QT="$CACHE_DIR/qt-${QT_SOURCE_VERSION%%+*}-wasm-$QT_KEY"
-# GoogleTest as the program is built: no threads, exceptions caught.
-GTEST_OPTIONS=(-Dgtest_disable_pthreads=ON -DCMAKE_CXX_FLAGS="-sDISABLE_EXCEPTION_CATCHING=0")
-
-# The web preset of CMakePresets.json, with the cached Qt; the build folder is build-web/.
-build_program() {
-    log "building the program and its logic tests for WebAssembly in $WEB_BUILD_DIR"
-    forget_other_qt "$WEB_BUILD_DIR" "$DDT_WEB_QT"
+build_page() {
+    log "building the page and the logic tests for WebAssembly in $WEB_BUILD_DIR"
+    # A build folder of the page made with Qt for WebAssembly is configured afresh.
+    if [ -f "$WEB_BUILD_DIR/CMakeCache.txt" ] && grep -q '^QT_CHAINLOAD_TOOLCHAIN_FILE' \
+        "$WEB_BUILD_DIR/CMakeCache.txt"; then
+        rm -rf "$WEB_BUILD_DIR/CMakeCache.txt" "$WEB_BUILD_DIR/CMakeFiles"
+    fi
     configure_and_build web
 }
 
@@ -63,32 +59,9 @@ run_logic_tests() {
     (cd "$ROOT" && ctest --preset web --parallel "$JOBS")
 }
 
-# make_site DIR PROGRAM WIDTH HEIGHT: the page, its service worker, the program's two files and
-# the icons in DIR, each also gzipped beside it (file.gz) for servers that send such files as
-# they are.
-make_site() {
-    local dir="$1" program="$2" width="$3" height="$4" file version page
-    rm -rf "$dir"
-    mkdir -p "$dir"
-    cp "$WEB_BUILD_DIR/bin/$program.js" "$WEB_BUILD_DIR/bin/$program.wasm" "$dir/"
-    cp "$ROOT/ui/icons/decimal-division-test.svg" "$ROOT/ui/icons/decimal-division-test.png" "$dir/"
-    # The build's version, for the offline cache's name: what the site's files hold.
-    version="$(cat "$dir"/* "$ROOT"/ui/web/page/* | sha256sum | cut -c1-12)"
-    for page in index.html service-worker.js; do
-        sed -e "s/@PROGRAM@/$program/g" -e "s/@WIDTH@/$width/g" -e "s/@HEIGHT@/$height/g" \
-            -e "s/@WASM_BYTES@/$(stat -c %s "$dir/$program.wasm")/g" -e "s/@VERSION@/$version/g" \
-            "$ROOT/ui/web/page/$page" >"$dir/$page"
-    done
-    for file in "$dir"/*; do
-        case "$file" in *.png) continue ;; esac
-        gzip -9 -n -k "$file"
-    done
-}
-
-build_qt_with_gtest WebAssembly "$QT_SOURCE_VERSION" "$DDT_WEB_QT" "$TOOLCHAIN" "${QT_OPTIONS[@]}" \
-    -- "${GTEST_OPTIONS[@]}"
-build_program
+build_gtest
+build_page
 run_logic_tests
-make_site "$WEB_BUILD_DIR/site" decimal-division-test 553 489
-# scripts/bench's floor: one label, built, linked and served as the program is.
-make_site "$WEB_BUILD_DIR/bench-site" baseline-qt 553 489
+log "making the site in $WEB_BUILD_DIR/site"
+node "$ROOT/ui/web/make_site.mjs" "$WEB_BUILD_DIR" "$WEB_BUILD_DIR/site" ||
+    die "making the site failed"

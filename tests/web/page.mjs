@@ -1,5 +1,5 @@
-// What the browser tests share: Chromium as installed, the page's window read through its text
-// list (#window-text), real clicks, taps and keys on its window, and the pixels of a screenshot.
+// What the browser tests share: Chromium as installed, the page's window read from its elements,
+// real clicks, taps and keys on it, and the pixels of a screenshot.
 import puppeteer from 'puppeteer-core';
 import { inflateSync } from 'node:zlib';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -8,16 +8,19 @@ import { join } from 'node:path';
 
 export const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
 
-// Headless Chromium with a profile of its own, and `more` switches. WebGL comes from SwiftShader,
-// as a machine without a GPU has it; the sandbox is left out only where Chromium refuses it, as
-// root.
-export async function launchChromium(more = []) {
+// Headless Chromium with a profile of its own, and `more` switches; the sandbox is left out only
+// where Chromium refuses it, as root. Puppeteer switches off the browser's slowing of hidden
+// tabs' timers; `throttle` leaves it on, as a pupil's browser has it.
+export async function launchChromium(more = [], { throttle = false } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'ddt-chromium-'));
-  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--lang=ru-RU',
-                '--disable-background-networking', '--no-first-run', '--mute-audio', ...more];
+  const args = ['--lang=ru-RU', '--disable-background-networking', '--no-first-run',
+                '--mute-audio', ...more];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
     executablePath: CHROMIUM, headless: true, userDataDir: profile, args,
+    ignoreDefaultArgs: throttle ? ['--disable-background-timer-throttling',
+                                   '--disable-renderer-backgrounding',
+                                   '--disable-backgrounding-occluded-windows'] : [],
   });
   browser.once('disconnected', () => {
     try {
@@ -29,76 +32,93 @@ export async function launchChromium(more = []) {
   return browser;
 }
 
-// The browser's language as the page sees it; Emscripten gives the program its first entry
-// as LANG (ru-RU → ru_RU.UTF-8).
+// The browser's language as the page sees it.
 export async function useLanguage(page, language) {
   await page.evaluateOnNewDocument((l) => {
-    Object.defineProperty(navigator, 'languages', { get: () => [l] });
-    Object.defineProperty(navigator, 'language', { get: () => l });
+    Object.defineProperty(navigator, 'languages', { get: () => [l], configurable: true });
+    Object.defineProperty(navigator, 'language', { get: () => l, configurable: true });
   }, language);
 }
 
-// The window's texts: [{kind, left, top, width, height, text}], in the order the list has them.
-export async function windowTexts(page) {
-  return page.$$eval('#window-text li', (items) => items.map((item) => ({
-    kind: item.dataset.kind,
-    left: Number(item.dataset.left),
-    top: Number(item.dataset.top),
-    width: Number(item.dataset.width),
-    height: Number(item.dataset.height),
-    text: item.textContent,
-  })));
+// The window as the page shows it, read from its elements (ids are the window's control names):
+// what is shown, the rows' texts and colours, the box, the grade label and the time left.
+export async function windowState(page) {
+  return page.evaluate(() => {
+    const $ = (id) => document.getElementById(id);
+    const shown = (e) => !!e && !e.hidden && e.getClientRects().length > 0 &&
+      getComputedStyle(e).visibility !== 'hidden';
+    const group = $('GroupBox1');
+    const rows = [...group.querySelectorAll('.row')].map((row) => {
+      const cells = [...row.querySelectorAll('.cell')];
+      const entry = row.querySelector('input');
+      return {
+        number: cells[0].textContent, dividend: cells[1].textContent,
+        divisor: cells[3].textContent, entry: entry.value, entryId: entry.id,
+        verdict: cells[5].textContent, verdictColour: getComputedStyle(cells[5]).color,
+        answer: cells[6].textContent, disabled: entry.matches(':disabled'),
+      };
+    });
+    const box = $('MessageBox');
+    return {
+      started: shown($('Button1')),
+      panel: shown(group),
+      done: shown($('Button2')),
+      rows,
+      box: box.open ? $('MessageText').textContent : null,
+      gradeLabel: shown($('Label77')) ? $('Label77').textContent : null,
+      timeLeft: shown($('TimeLeft')) ? $('TimeLeft').textContent : null,
+      timeLeftColour: getComputedStyle($('TimeLeft')).color,
+      announcer: $('TimeLeftAnnouncer').textContent,
+      separatorLabel: $('Label78').textContent,
+      notice: $('Notice').textContent,
+      problem: $('problem').hidden ? null : $('problem').textContent,
+      focus: document.activeElement ? document.activeElement.id : '',
+      // The page has loaded its logic and shows its test.
+      ready: !$('Form1').hasAttribute('aria-busy'),
+    };
+  });
 }
 
-// Polls until `found` returns something for the window's texts; fails with `what` and the
-// texts last seen when `ms` pass first.
+// Polls until `found` returns something for the window's state; fails with `what` and the
+// state last seen when `ms` pass first.
 export async function waitFor(page, what, found, ms = 20000) {
   const until = Date.now() + ms;
-  let texts = [];
+  let state = null;
   for (;;) {
-    texts = await windowTexts(page);
-    const result = found(texts);
+    state = await windowState(page);
+    const result = found(state);
     if (result) return result;
     if (Date.now() > until) {
       throw new Error(`${what} did not come within ${ms} ms; the window showed:\n` +
-                      texts.map((t) => `  ${t.kind} ${t.text}`).join('\n'));
+                      JSON.stringify(state, null, 1));
     }
     await new Promise((r) => setTimeout(r, 50));
   }
 }
 
-export const item = (texts, kind, text) =>
-  texts.find((t) => t.kind === kind && (text instanceof RegExp ? text.test(t.text) : t.text === text));
-
-// The middle of a control in the page's CSS pixels: the window's own pixels (as its list gives
-// them), scaled as the page shows the window and placed where it is.
-export async function centreOf(page, control) {
-  const screen = await page.$eval('#screen', (c) => {
-    const r = c.getBoundingClientRect();
-    const window = document.querySelector('#window-text li[data-kind=window]');
-    return { x: r.left, y: r.top, scale: window ? r.width / Number(window.dataset.width) : 1 };
-  });
-  return { x: screen.x + (control.left + control.width / 2) * screen.scale,
-           y: screen.y + (control.top + control.height / 2) * screen.scale };
+// The middle of an element in the page's CSS pixels, the page scrolled first where it is out
+// of the view.
+export async function centreOf(page, id) {
+  return page.evaluate((id) => {
+    const element = document.getElementById(id);
+    let r = element.getBoundingClientRect();
+    if (r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight) {
+      element.scrollIntoView({ block: 'center', inline: 'center' });
+      r = element.getBoundingClientRect();
+    }
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  }, id);
 }
 
-// A real mouse click in the middle of a control, through the window's element.
-export async function click(page, control) {
-  const { x, y } = await centreOf(page, control);
+// A real mouse click in the middle of an element.
+export async function click(page, id) {
+  const { x, y } = await centreOf(page, id);
   await page.mouse.click(x, y);
 }
 
-// A finger's tap in the middle of a control (the page needs touch emulation on), the page
-// scrolled first where the control is out of the view.
-export async function tap(page, control) {
-  let { x, y } = await centreOf(page, control);
-  const view = await page.evaluate(() => [innerWidth, innerHeight]);
-  if (x < 0 || y < 0 || x >= view[0] || y >= view[1]) {
-    await page.evaluate((dx, dy) => window.scrollBy(dx, dy),
-                        x < 0 || x >= view[0] ? x - view[0] / 2 : 0,
-                        y < 0 || y >= view[1] ? y - view[1] / 2 : 0);
-    ({ x, y } = await centreOf(page, control));
-  }
+// A finger's tap in the middle of an element (the page needs touch emulation on).
+export async function tap(page, id) {
+  const { x, y } = await centreOf(page, id);
   await page.touchscreen.tap(x, y);
 }
 
@@ -167,11 +187,12 @@ export function decodePng(png) {
   return { width, height, pixels };
 }
 
-// The pixels of a control's rectangle in a decoded screenshot of the page.
-export function pixelsOf(image, control) {
+// The pixels of a rectangle ({left, top, width, height} in device pixels) of a decoded
+// screenshot.
+export function pixelsOf(image, box) {
   const found = [];
-  for (let y = control.top; y < control.top + control.height; ++y) {
-    for (let x = control.left; x < control.left + control.width; ++x) {
+  for (let y = Math.round(box.top); y < Math.round(box.top + box.height); ++y) {
+    for (let x = Math.round(box.left); x < Math.round(box.left + box.width); ++x) {
       const i = (y * image.width + x) * 4;
       found.push([image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]]);
     }

@@ -1,152 +1,240 @@
-// Reloads of the page in headless Chromium. Before «Начать» a reload asks nothing. While the
-// test runs, leaving asks the browser's confirmation, and a reload in the same tab comes back to
-// the same problems, the typed answers and the same deadline, kept in that tab's session
-// storage only. After grading, a reload starts a new test and asks nothing.
+// What a browser could do to a running test, and what the page makes of it:
+// - a reload or Back during the test asks first; a reload comes back to the same problems,
+//   answers and time left; after grading a reload is a new test, and the graded one never
+//   comes back;
+// - the renderer dying (the record is kept at every change, not only as the page goes);
+// - a duplicated tab (its session storage copied): it cannot go on with, or hand in, the test
+//   another tab holds or has graded, and says so;
+// - the computer's clock moved back or forward across a reload: no time given back, never more
+//   than ten minutes from the start;
+// - a record changed or unreadable: a new test, with a word in Russian.
 //
 //     node tests/web/reload.mjs --site build-web/site
 import assert from 'node:assert/strict';
 import { parseArgs } from 'node:util';
 import { serveSite } from './serve.mjs';
-import {
-  click, item, launchChromium, runCases, useLanguage, waitFor, windowTexts
-} from './page.mjs';
-import { boxOf, quotientText, rows, startAndAnswerTheFirstRow, started } from './sheet.mjs';
+import { problems, startAndAnswerTheFirstRow } from './sheet.mjs';
+import { click, launchChromium, runCases, useLanguage, waitFor, windowState } from './page.mjs';
 
 const { values: options } = parseArgs({ options: { site: { type: 'string' } } });
 assert.ok(options.site, '--site DIR is needed');
+const RECORD = 'decimal-division-test.record';
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-const secondsLeft = (texts) => {
-  const label = item(texts, 'label', /^Осталось: \d+:\d\d$/);
-  if (!label) return null;
-  const [, minutes, seconds] = /(\d+):(\d\d)$/.exec(label.text);
-  return Number(minutes) * 60 + Number(seconds);
-};
-
-// Reloads the page, answering the browser's question before leaving (if it asks) with `stay`
-// or leave; resolves to the kind of question asked, or null.
-async function reload(page, { stay = false } = {}) {
-  let asked = null;
-  const answer = async (dialog) => {
-    asked = dialog.type();
-    if (stay) await dialog.dismiss(); else await dialog.accept();
-  };
-  page.on('dialog', answer);
-  if (stay) {
-    // The reload that stays never finishes loading: it is started and left.
-    await page.evaluate(() => { setTimeout(() => location.reload(), 0); });
-    await new Promise((r) => setTimeout(r, 1000));
-  } else {
-    await page.reload();
+// The page's calendar clock, moved for the next document by `clock-offset` in the site's local
+// storage, which the test sets: the clock moved (or the time passed) while the page was away.
+// And a record the test changed for the next document (`changed-record`), as if changed while no
+// page ran.
+function movableClock() {
+  const realDate = Date.now;
+  const offset = Number(localStorage.getItem('clock-offset') || 0);
+  Date.now = () => realDate() + offset;
+  const changed = localStorage.getItem('changed-record');
+  if (changed !== null) {
+    sessionStorage.setItem('decimal-division-test.record', changed);
+    localStorage.removeItem('changed-record');
   }
-  page.off('dialog', answer);
-  return asked;
 }
 
-async function reloadRun(browser, server) {
+async function newPage(browser) {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 600 });
   await useLanguage(page, 'ru-RU');
-  const problems = [];
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  await page.evaluateOnNewDocument(movableClock);
+  page.dialogs = [];
+  page.on('dialog', (dialog) => {
+    page.dialogs.push(dialog.type());
+    dialog.accept();
+  });
+  return page;
+}
 
-  let texts = await waitFor(page, 'the window with «Начать»', (t) => started(t) && t);
-  // A click on the page, as a pupil's, lets the page ask before it is left.
-  await click(page, item(texts, 'label', 'Тест № 5'));
-  assert.equal(await reload(page), null, 'before «Начать», a reload asks nothing');
-  texts = await waitFor(page, 'the window with «Начать» again', (t) => started(t) && t);
+const seconds = (text) => {
+  const m = /^Осталось: (\d+):(\d\d)$/.exec(text);
+  assert.ok(m, `a time left: ${text}`);
+  return Number(m[1]) * 60 + Number(m[2]);
+};
+const sheetOf = (state) => state.rows.map((r) => `${r.dividend}:${r.divisor}`).join(' ');
 
-  await click(page, started(texts));
-  texts = await waitFor(page, 'the ten problems', (t) => rows(t).length === 10 && t);
-  const sheet = rows(texts).map((r) => `${r.dividend} : ${r.divisor}`);
-  const typed = rows(texts).slice(0, 3).map((r) => quotientText(r.dividend, r.divisor, ','));
-  typed.push('12,5');
-  for (const [i, answer] of typed.entries()) {
-    await page.keyboard.type(answer);
-    if (i < typed.length - 1) await page.keyboard.press('Tab');
-  }
-  texts = await waitFor(page, 'the typed answers', (t) =>
-    rows(t).slice(0, typed.length).every((r, i) => r.entry === typed[i]) && t);
-  const leftBefore = secondsLeft(texts);
-  assert.ok(leftBefore > 500, `the time left shows (${leftBefore} s)`);
+// A reload that the page asks about first, and what it comes back to.
+async function reloadAsked(page) {
+  const before = page.dialogs.length;
+  await page.reload();
+  assert.deepEqual(page.dialogs.slice(before), ['beforeunload'], 'the reload asked first');
+  return waitFor(page, 'the page after the reload', (s) => s.ready && s);
+}
 
-  // Staying on the page keeps everything as it is.
-  assert.equal(await reload(page, { stay: true }), 'beforeunload',
-               'leaving a running test asks first');
-  texts = await windowTexts(page);
-  assert.equal(rows(texts).length, 10, 'the test is still there after staying');
+async function reloadDuringTheTest(browser, server) {
+  const page = await newPage(browser);
+  let state = await startAndAnswerTheFirstRow(page, server);
+  await page.keyboard.press('Tab');
+  await page.keyboard.type('12,5');
+  state = await waitFor(page, 'the second answer', (s) => s.rows[1].entry === '12,5' && s);
+  const left = seconds(state.timeLeft);
+  await sleep(1200);
+  const after = await reloadAsked(page);
+  assert.equal(sheetOf(after), sheetOf(state), 'the same problems');
+  assert.deepEqual(after.rows.map((r) => r.entry), state.rows.map((r) => r.entry), 'the answers');
+  assert.ok(after.panel && after.done && !after.started, 'the test runs on');
+  const leftAfter = seconds(after.timeLeft);
+  assert.ok(leftAfter <= left - 1 && leftAfter >= left - 5,
+            `the same deadline: ${left} s left before, ${leftAfter} s after`);
+  assert.equal(after.notice, '');
 
-  await new Promise((r) => setTimeout(r, 2000));
-  assert.equal(await reload(page), 'beforeunload', 'a reload of a running test asks first');
-  texts = await waitFor(page, 'the same test after the reload', (t) =>
-    rows(t).length === 10 && rows(t).slice(0, typed.length).every((r, i) => r.entry === typed[i]) && t);
-  assert.deepEqual(rows(texts).map((r) => `${r.dividend} : ${r.divisor}`), sheet,
-                   'the same problems');
-  assert.ok(!started(texts), '«Начать» stays gone');
-  assert.ok(item(texts, 'button', 'Готово!'));
-  const leftAfter = secondsLeft(texts);
-  assert.ok(leftAfter <= leftBefore - 2 && leftAfter >= leftBefore - 6,
-            `the same deadline: ${leftBefore} s left before, ${leftAfter} s after`);
-  const stored = await page.evaluate(() => ({ session: sessionStorage.length,
-                                             local: localStorage.length,
-                                             cookies: document.cookie }));
-  assert.ok(stored.session > 0, 'the test is kept in the session storage');
-  assert.deepEqual([stored.local, stored.cookies], [0, ''], 'and nowhere else');
+  // Back asks first too.
+  await page.goto(`http://127.0.0.1:${server.address().port}/build.json`);
+  assert.ok(page.dialogs.length >= 2, 'leaving asked first');
+  await page.goBack();
+  state = await waitFor(page, 'the test after Back', (s) => s.ready && s.panel && s);
+  assert.equal(sheetOf(state), sheetOf(after), 'Back comes to the same test');
 
-  // A new tab is a new session: a new test.
-  const other = await browser.newPage();
-  await other.goto(page.url());
-  await waitFor(other, 'a new test in a new tab', (t) => started(t) && rows(t).length === 0);
-  await other.close();
-
-  // Typing goes on into the resumed test, which is graded on what its fields hold.
-  await click(page, rows(texts)[4].control);
-  await page.keyboard.type('7');
-  texts = await waitFor(page, 'the fifth answer', (t) => rows(t)[4].entry === '7' && t);
-  await click(page, item(texts, 'button', 'Готово!'));
-  texts = await waitFor(page, 'the mark\'s box', (t) => boxOf(t) && t);
-  const verdicts = texts.filter((t) => /^(Верно|Ошибка)!$/.test(t.text))
-    .sort((x, y) => x.top - y.top).map((t) => t.text);
-  assert.deepEqual(verdicts.slice(0, 3), ['Верно!', 'Верно!', 'Верно!'],
-                   'the answers typed before the reload are graded');
+  // Graded: a reload is a new test, and the graded one never comes back.
+  await click(page, 'Button2');
+  await waitFor(page, 'the box', (s) => s.box && s);
   await page.keyboard.press('Enter');
-  await waitFor(page, 'the mark', (t) => !boxOf(t) && item(t, 'label', /^Оценка {2}: \d$/));
-
-  // Graded: the next load is a new test, and nothing asks.
-  assert.equal(await reload(page), null, 'after grading, a reload asks nothing');
-  texts = await waitFor(page, 'a new test after grading', (t) => started(t) && t);
-  assert.equal(rows(texts).length, 0);
-  assert.equal(await page.evaluate(() => sessionStorage.length), 0, 'the graded test is forgotten');
-  assert.deepEqual(problems, []);
+  await waitFor(page, 'the mark', (s) => s.gradeLabel === 'Оценка  : 2' && s);
+  const asked = page.dialogs.length;
+  await page.reload();
+  assert.equal(page.dialogs.length, asked, 'after grading a reload does not ask');
+  state = await waitFor(page, 'a new test', (s) => s.ready && s.started && s);
+  assert.ok(!state.panel, 'the new test waits for «Начать»');
+  await click(page, 'Button1');
+  state = await waitFor(page, 'the new problems', (s) => s.panel && s);
+  assert.notEqual(sheetOf(state), sheetOf(after), 'new problems');
+  assert.ok(state.rows.every((r) => r.entry === ''), 'no answers of the graded test');
   await page.close();
 }
 
-// The clock cannot be turned back by a reload: a test whose ten minutes ran out while the page
-// was away is graded as it comes back.
-async function reloadAfterTheTime(browser, server) {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 800, height: 600 });
-  let texts = await startAndAnswerTheFirstRow(page, server);
-  await waitFor(page, 'the answer', (t) => rows(t)[0].entry !== '');
-  await new Promise((r) => setTimeout(r, 500));
-  // Ten minutes pass while the page is away: its clock runs on by as much after the reload.
-  await page.evaluateOnNewDocument(() => {
-    const realNow = Date.now;
-    Date.now = () => realNow() + 10 * 60 * 1000;
-  });
-  await reload(page);
-  texts = await waitFor(page, 'grading as the page comes back', (t) => boxOf(t) && t);
-  assert.ok(item(boxOf(texts).inside, 'label', /^Ваша оценка \d$/));
-  const verdicts = texts.filter((t) => /^(Верно|Ошибка)!$/.test(t.text))
-    .sort((x, y) => x.top - y.top).map((t) => t.text);
-  assert.equal(verdicts[0], 'Верно!', 'the answer typed before the reload is graded');
+// The renderer dies after a keystroke: the record was kept as the pupil typed.
+async function crashedRenderer(browser, server) {
+  const page = await newPage(browser);
+  let state = await startAndAnswerTheFirstRow(page, server);
+  await page.keyboard.press('Tab');
+  await page.keyboard.type('7');
+  state = await waitFor(page, 'the second answer', (s) => s.rows[1].entry === '7' && s);
+  // Session storage reaches the browser's process a moment after it is written.
+  await sleep(1500);
+  const session = await page.createCDPSession();
+  session.send('Page.crash').catch(() => {});
+  await sleep(500);
+  await page.reload().catch(() => {});
+  const after = await waitFor(page, 'the page after the crash', (s) => s.ready && s.panel && s);
+  assert.equal(sheetOf(after), sheetOf(state), 'the same problems');
+  assert.equal(after.rows[1].entry, '7', 'the last keystroke before the crash');
   await page.close();
+}
+
+// A copy of `page`'s tab as the browser's "Duplicate" makes it: its session storage copied.
+async function duplicate(browser, page, server) {
+  const stored = await page.evaluate(() => JSON.stringify(Object.entries(sessionStorage)));
+  const copy = await newPage(browser);
+  await copy.evaluateOnNewDocument((entries) => {
+    if (!sessionStorage.getItem('copied')) {
+      for (const [key, value] of JSON.parse(entries)) sessionStorage.setItem(key, value);
+      sessionStorage.setItem('copied', '1');
+    }
+  }, stored);
+  await copy.goto(`http://127.0.0.1:${server.address().port}/`);
+  return { copy, state: await waitFor(copy, 'the duplicated tab', (s) => s.ready && s) };
+}
+
+async function duplicatedTab(browser, server) {
+  const page = await newPage(browser);
+  const original = await startAndAnswerTheFirstRow(page, server);
+
+  // While the first tab runs the test: the copy gets a new sheet and says why.
+  const first = await duplicate(browser, page, server);
+  assert.equal(first.state.notice, 'Этот тест идёт в другой вкладке: здесь начат новый тест.');
+  assert.ok(first.state.started && !first.state.panel, 'the copy has a test of its own');
+  await click(first.copy, 'Button1');
+  const copied = await waitFor(first.copy, 'the copy\'s problems', (s) => s.panel && s);
+  assert.notEqual(sheetOf(copied), sheetOf(original), 'not the first tab\'s problems');
+  await first.copy.close();
+
+  // Taken before the first tab hands its test in, opened after: the graded test does not come
+  // back, and its answers (now shown in the first tab) count for nothing.
+  const stored = await page.evaluate(() => JSON.stringify(Object.entries(sessionStorage)));
+  await click(page, 'Button2');
+  const graded = await waitFor(page, 'the box', (s) => s.box && s);
+  const copy = await newPage(browser);
+  await copy.evaluateOnNewDocument((entries) => {
+    if (!sessionStorage.getItem('copied')) {
+      for (const [key, value] of JSON.parse(entries)) sessionStorage.setItem(key, value);
+      sessionStorage.setItem('copied', '1');
+    }
+  }, stored);
+  await copy.goto(`http://127.0.0.1:${server.address().port}/`);
+  let state = await waitFor(copy, 'the copy after grading', (s) => s.ready && s);
+  assert.equal(state.notice, 'Этот тест уже сдан: начат новый тест.');
+  await click(copy, 'Button1');
+  state = await waitFor(copy, 'the copy\'s problems', (s) => s.panel && s);
+  assert.notEqual(sheetOf(state), sheetOf(original));
+  for (const row of problems(graded)) {
+    await copy.type(`#${row.entryId}`, row.answer);
+  }
+  await click(copy, 'Button2');
+  state = await waitFor(copy, 'the copy\'s box', (s) => s.box && s);
+  assert.equal(state.box, 'Ваша оценка 2', 'the first tab\'s quotients are no answers here');
+  await copy.close();
+  await page.close();
+}
+
+async function movedClock(browser, server) {
+  // Back an hour: the reload gives no time back.
+  const page = await newPage(browser);
+  let state = await startAndAnswerTheFirstRow(page, server);
+  await sleep(1100);
+  state = await windowState(page);
+  const left = seconds(state.timeLeft);
+  await page.evaluate(() => localStorage.setItem('clock-offset', String(-3600 * 1000)));
+  let after = await reloadAsked(page);
+  assert.ok(after.panel, 'the test runs on');
+  assert.ok(seconds(after.timeLeft) <= left, `no time back: ${left} s, then ${after.timeLeft}`);
+  assert.ok(seconds(after.timeLeft) <= 600);
+
+  // Forward an hour (or an hour gone by while the page was away): the ten minutes are over, and
+  // the test is graded with its answers.
+  await page.evaluate(() => localStorage.setItem('clock-offset', String(3600 * 1000)));
+  after = await reloadAsked(page);
+  state = await waitFor(page, 'grading at once', (s) => s.box && s);
+  assert.equal(state.box, 'Ваша оценка 2');
+  assert.equal(state.rows[0].verdict, 'Верно!', 'with the answers typed');
+  await page.keyboard.press('Enter');
+  await page.evaluate(() => localStorage.removeItem('clock-offset'));
+  await page.close();
+}
+
+async function changedRecord(browser, server) {
+  const changes = [
+    ['a problem changed', (r) => r.replace(/\n(\d+)(,\d+)?\t/, (m, d, f = '') => `\n${Number(d) + 1}${f}\t`)],
+    ['the time run set back', (r) => r.replace(/^(.*\n.*\n)\d+\n/, '$10\n')],
+    ['cut short', (r) => r.slice(0, r.length / 2)],
+    ['not a record', () => '{"rows": []}'],
+  ];
+  for (const [what, change] of changes) {
+    const page = await newPage(browser);
+    const state = await startAndAnswerTheFirstRow(page, server);
+    const record = await page.evaluate((key) => sessionStorage.getItem(key), RECORD);
+    assert.ok(record, 'the test is recorded');
+    await page.evaluate((changed) => localStorage.setItem('changed-record', changed), change(record));
+    const after = await reloadAsked(page);
+    assert.equal(after.notice, 'Сохранённый тест повреждён или изменён: начат новый тест.', what);
+    assert.ok(after.started && !after.panel, `${what}: a new test waits for «Начать»`);
+    await click(page, 'Button1');
+    const fresh = await waitFor(page, 'the new problems', (s) => s.panel && s);
+    assert.notEqual(sheetOf(fresh), sheetOf(state), `${what}: new problems`);
+    assert.match(fresh.timeLeft, /^Осталось: (10:00|9:5\d)$/, `${what}: ten minutes`);
+    await page.close();
+  }
 }
 
 const server = await serveSite(options.site);
 const browser = await launchChromium();
-const failed = await runCases([['a reload while the test runs', reloadRun],
-                               ['a reload after the ten minutes', reloadAfterTheTime]],
+const failed = await runCases([['a reload and Back during the test, and after', reloadDuringTheTest],
+                               ['the renderer dying', crashedRenderer],
+                               ['a duplicated tab', duplicatedTab],
+                               ['the clock moved', movedClock],
+                               ['a changed record', changedRecord]],
                              browser, server);
 await browser.close();
 server.close();

@@ -12,18 +12,24 @@ import { fileURLToPath } from 'node:url';
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.json': 'application/json',
+  '.woff2': 'font/woff2',
   '.wasm': 'application/wasm',
   '.svg': 'image/svg+xml',
   '.png': 'image/png',
 };
 
 // Starts the server on `port` (0: any free one) of the loopback; resolves to it once listening.
-export function serveSite(siteDir, port = 0, log = null) {
+// `headers` are sent with every answer (a content policy, say); a path that `missing` matches is
+// not found.
+export function serveSite(siteDir, port = 0, log = null, { headers: more = {}, missing = null } = {}) {
   const root = resolve(siteDir);
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
-    if (!file.startsWith(root) || !existsSync(file) || !statSync(file).isFile()) {
+    if (!file.startsWith(root) || !existsSync(file) || !statSync(file).isFile() ||
+        (missing && missing.test(path))) {
       response.writeHead(404).end();
       return;
     }
@@ -31,6 +37,7 @@ export function serveSite(siteDir, port = 0, log = null) {
       'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
       'Cache-Control': 'no-cache',
       Vary: 'Accept-Encoding',
+      ...more,
     };
     let body = file;
     if (/\bgzip\b/.test(request.headers['accept-encoding'] ?? '') && existsSync(file + '.gz')) {

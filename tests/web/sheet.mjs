@@ -1,5 +1,5 @@
-// The test sheet as the page's text list shows it, and the answers to its problems.
-import { click, item, useLanguage, waitFor } from './page.mjs';
+// The test sheet as the page shows it, and the answers to its problems.
+import { click, useLanguage, waitFor } from './page.mjs';
 
 // The exact quotient of two decimal texts as the test writes it, or null where it does not end
 // within fifteen significant digits.
@@ -21,30 +21,25 @@ export function quotientText(dividend, divisor, separator) {
   return fraction ? `${whole}${separator}${fraction}` : whole;
 }
 
-export const started = (texts) => item(texts, 'button', 'Начать');
-export const rows = (texts) => texts.filter((t) => t.kind === 'entry' || t.kind === 'closed-entry')
-  .map((t) => {
-    const m = /^(\d+)\. (\S+) : (\S+) = ?(.*)$/.exec(t.text);
-    return m && { control: t, number: Number(m[1]), dividend: m[2], divisor: m[3], entry: m[4] };
-  }).filter(Boolean).sort((x, y) => x.number - y.number);
-export const boxOf = (texts) => {
-  const at = texts.findIndex((t) => t.kind === 'box');
-  if (at < 0) return null;
-  const rest = texts.slice(at + 1);
-  const end = rest.findIndex((t) => t.kind === 'window' || t.kind === 'box');
-  const inside = end < 0 ? rest : rest.slice(0, end);
-  return { frame: texts[at], inside, count: texts.filter((t) => t.kind === 'box').length };
-};
+// The rows' problems once shown, with the quotient each wants in `separator`.
+export const problems = (state, separator = ',') => state.rows.map((row, i) => ({
+  ...row, row: i, answer: quotientText(row.dividend, row.divisor, separator),
+}));
+
+// Opens the site (`query` after the address), waiting for the window with «Начать».
+export async function openSite(page, server, query = '') {
+  await page.goto(`http://127.0.0.1:${server.address().port}/${query}`);
+  return waitFor(page, 'the window with «Начать»', (s) => s.ready && s.started && s);
+}
 
 // Opens the site in Russian, presses «Начать» and types the first row's quotient; gives the
-// texts with the ten problems.
-export async function startAndAnswerTheFirstRow(page, server) {
+// state with the ten problems.
+export async function startAndAnswerTheFirstRow(page, server, query = '') {
   await useLanguage(page, 'ru-RU');
-  await page.goto(`http://127.0.0.1:${server.address().port}/`);
-  let texts = await waitFor(page, 'the window with «Начать»', (t) => started(t) && t);
-  await click(page, started(texts));
-  texts = await waitFor(page, 'the ten problems', (t) => rows(t).length === 10 && t);
-  const first = rows(texts)[0];
-  await page.keyboard.type(quotientText(first.dividend, first.divisor, ','));
-  return texts;
+  await openSite(page, server, query);
+  await click(page, 'Button1');
+  const state = await waitFor(page, 'the ten problems',
+                              (s) => s.panel && s.rows.every((r) => r.dividend) && s);
+  await page.keyboard.type(problems(state)[0].answer);
+  return waitFor(page, 'the first answer in the sheet', (s) => s.rows[0].entry && s);
 }

@@ -1,0 +1,255 @@
+// Writes the web page's window from the window's own layout (window_layout.h), which the desktop
+// window is built from too: the markup of every control into the page's template, a style sheet
+// with every place, size and face, and the letters each face must carry.
+//
+//     make_page TEMPLATE_HTML TEMPLATE_CSS OUT_DIR [FILE_WITH_MORE_TEXTS...]
+//
+// Writes OUT_DIR/index.html (the template with @WINDOW@ replaced), OUT_DIR/window.css (the
+// template followed by the layout's rules) and OUT_DIR/serif.letters and OUT_DIR/sans.letters
+// (code points for pyftsubset's --unicodes). The files after OUT_DIR are the page's scripts: their
+// texts, shown in the sans face, count among its letters.
+#include "grading.h"
+#include "test_sheet.h"
+#include "window_layout.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+namespace Layout = WindowLayout;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read " + path);
+    }
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+std::string Escaped(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+void AddLetters(std::set<char32_t>& letters, std::string_view utf8) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t c = length == 1   ? lead
+                     : length == 2 ? lead & 0x1F
+                     : length == 3 ? lead & 0x0F
+                                   : lead & 0x07;
+        for (int k = 1; k < length && i + k < utf8.size(); ++k) {
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        }
+        if (c >= 0x20) {
+            letters.insert(c);
+        }
+        i += length;
+    }
+}
+
+std::string Unicodes(const std::set<char32_t>& letters) {
+    std::string out;
+    for (const char32_t c : letters) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+        out += out.empty() ? "" : ",";
+        out += code;
+    }
+    return out + "\n";
+}
+
+const char* FaceName(Layout::Face face) {
+    return face == Layout::Face::Serif ? "var(--serif)" : "var(--sans)";
+}
+
+std::string ControlName(const char* prefix, int number) {
+    return prefix + std::to_string(number);
+}
+
+// A rule placing a control: left and top always; width and height for the controls of a fixed
+// size, the line's height for the labels, which size themselves to their text.
+std::string PlaceRule(const std::string& id, const Layout::Box& box, const Layout::Font& font,
+                      bool fixedSize) {
+    std::ostringstream rule;
+    rule << '#' << id << "{left:" << box.left << "px;top:" << box.top << "px;";
+    if (fixedSize) {
+        rule << "width:" << box.width << "px;height:" << box.height << "px;";
+    }
+    rule << "font-family:" << FaceName(font.face) << ";font-size:" << font.pixelHeight << "px;";
+    if (!fixedSize) {
+        rule << "line-height:" << box.height << "px;";
+    }
+    rule << "}\n";
+    return rule.str();
+}
+
+struct Page {
+    std::string markup;
+    std::string css;
+    std::set<char32_t> serif;
+    std::set<char32_t> sans;
+};
+
+void AddText(Page& page, Layout::Face face, std::string_view text) {
+    AddLetters(face == Layout::Face::Serif ? page.serif : page.sans, text);
+}
+
+void WriteRows(Page& page) {
+    const std::string rowFont = FaceName(Layout::RowFont.face);
+    page.css += ".cell{font-family:" + rowFont +
+                ";font-size:" + std::to_string(Layout::RowFont.pixelHeight) + "px}\n";
+    for (std::size_t i = 0; i < Layout::RowCount; ++i) {
+        const auto& numbers = Layout::RowControlNumbers[i];
+        const auto name = [&](Layout::Column column) {
+            const int number = numbers[static_cast<std::size_t>(column)];
+            return column == Layout::Column::Entry ? ControlName("Edit", number)
+                                                   : ControlName("Label", number);
+        };
+        using Layout::Column;
+        const std::string number = std::to_string(i + 1) + ".";
+        const std::string labelledBy = name(Column::Number) + " " + name(Column::Dividend) + " " +
+                                       name(Column::Colon) + " " + name(Column::Divisor) + " " +
+                                       name(Column::Equals);
+        std::string& m = page.markup;
+        m += "<div class=\"row\">";
+        m += "<span class=\"cell\" id=\"" + name(Column::Number) + "\">" + number + "</span>";
+        m += "<span class=\"cell\" id=\"" + name(Column::Dividend) + "\"></span>";
+        m += "<span class=\"cell\" id=\"" + name(Column::Colon) + "\">" + Layout::ColonText +
+             "</span>";
+        m += "<span class=\"cell\" id=\"" + name(Column::Divisor) + "\"></span>";
+        m += "<span class=\"cell\" id=\"" + name(Column::Equals) + "\">" + Layout::EqualsText +
+             "</span>";
+        m += "<input id=\"" + name(Column::Entry) +
+             "\" type=\"text\" inputmode=\"decimal\" autocomplete=\"off\" autocorrect=\"off\" "
+             "autocapitalize=\"off\" spellcheck=\"false\" aria-labelledby=\"" +
+             labelledBy + "\">";
+        m += "<span class=\"cell verdict\" id=\"" + name(Column::Verdict) + "\"></span>";
+        m += "<span class=\"cell\" id=\"" + name(Column::Answer) + "\"></span>";
+        m += "</div>\n";
+        for (const Layout::ColumnLayout& column : Layout::Columns) {
+            const bool entry = column.column == Column::Entry;
+            const Layout::Box box{column.left, Layout::RowTop(i), column.width, column.height};
+            page.css += PlaceRule(name(column.column), box,
+                                  entry ? Layout::DefaultFont : Layout::RowFont, entry);
+        }
+        AddText(page, Layout::RowFont.face, number);
+    }
+    AddText(page, Layout::RowFont.face,
+            std::string(Layout::ColonText) + Layout::EqualsText + "0123456789,." +
+                RightVerdictText + WrongVerdictText);
+}
+
+Page MakeWindow() {
+    Page page;
+    for (const Layout::Control* control : Layout::WindowControls) {
+        const std::string id = control->name;
+        const std::string text = Escaped(control->text);
+        std::string& m = page.markup;
+        switch (control->kind) {
+        case Layout::Kind::Label:
+            if (id == "Label3") {
+                m += "<h1 class=\"label\" id=\"" + id + "\">" + text + "</h1>\n";
+            } else if (id == "Label77") {
+                m += "<p class=\"label\" id=\"" + id + "\" tabindex=\"-1\" hidden>" + text +
+                     "</p>\n";
+            } else {
+                m += "<p class=\"label\" id=\"" + id + "\">" + text + "</p>\n";
+            }
+            break;
+        case Layout::Kind::Button:
+            m += "<button type=\"button\" id=\"" + id + "\"" + (id == "Button1" ? "" : " hidden") +
+                 ">" + text + "</button>\n";
+            break;
+        case Layout::Kind::TimeLeft:
+            m += "<p class=\"label\" id=\"" + id + "\" role=\"timer\" hidden></p>\n";
+            m += "<p class=\"announcer\" id=\"TimeLeftAnnouncer\" aria-live=\"polite\"></p>\n";
+            break;
+        case Layout::Kind::GroupBox:
+            m += "<fieldset id=\"" + id + "\" hidden><legend>" + text + "</legend>\n";
+            WriteRows(page);
+            m += "</fieldset>\n";
+            break;
+        case Layout::Kind::Entry:
+            break;
+        }
+        const bool fixedSize =
+            control->kind == Layout::Kind::Button || control->kind == Layout::Kind::GroupBox;
+        page.css += PlaceRule(id, control->box, control->font, fixedSize);
+        AddText(page, control->font.face, control->text);
+    }
+    page.css += "#Form1{width:" + std::to_string(Layout::Window.width) +
+                "px;height:" + std::to_string(Layout::Window.height) +
+                "px;font-family:" + FaceName(Layout::DefaultFont.face) +
+                ";font-size:" + std::to_string(Layout::DefaultFont.pixelHeight) + "px}\n";
+    AddText(page, Layout::Face::Sans, std::string("0123456789,.") + InitialGradeLabelText);
+    return page;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::cerr << "usage: make_page TEMPLATE_HTML TEMPLATE_CSS OUT_DIR [TEXTS...]\n";
+        return 2;
+    }
+    try {
+        Page page = MakeWindow();
+        std::string html = ReadFile(argv[1]);
+        const std::string marker = "@WINDOW@";
+        const std::size_t at = html.find(marker);
+        if (at == std::string::npos) {
+            throw std::runtime_error(std::string(argv[1]) + " has no " + marker);
+        }
+        html.replace(at, marker.size(), page.markup);
+        // The template's own texts (the title, the messages of a page that cannot run) and the
+        // scripts' (the page's notices) are drawn in the sans face.
+        AddLetters(page.sans, html);
+        for (int i = 4; i < argc; ++i) {
+            AddLetters(page.sans, ReadFile(argv[i]));
+        }
+        const std::string out = argv[3];
+        WriteFile(out + "/index.html", html);
+        WriteFile(out + "/window.css", ReadFile(argv[2]) + page.css);
+        WriteFile(out + "/serif.letters", Unicodes(page.serif));
+        WriteFile(out + "/sans.letters", Unicodes(page.sans));
+    } catch (const std::exception& error) {
+        std::cerr << "make_page: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
