@@ -106,8 +106,9 @@ async function contentPolicy(kind, browser) {
           return problem?.shown && problem.text.trim();
         });
         assert.match(said, /[а-яё]{4}/i, `the message is in Russian: «${said}»`);
-        assert.doesNotMatch(said, /CompileError|Refused|unsafe-eval|undefined/,
+        assert.doesNotMatch(said, /CompileError|Refused|violates|directive|undefined/,
                             `the message is the page's own, not the browser's: «${said}»`);
+        assert.match(said, /WebAssembly/, `the message names what is forbidden: «${said}»`);
       }
     } finally {
       await context.close();

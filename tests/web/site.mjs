@@ -94,14 +94,15 @@ export function readWindow(page, ids) {
 const NUMBER = /^\d+([,.]\d+)?$/;
 
 // For evaluateOnNewDocument: notes the page's first registration of its worker, whether the
-// page had started then (its problems written), and what became of the worker it installed:
+// page had started then (as waitForStart sees it), and what became of the worker it installed:
 // window.worker is 'activated' or 'redundant' (its installation failed) once settled.
 export function noteRegistration() {
   const register = ServiceWorkerContainer.prototype.register;
   ServiceWorkerContainer.prototype.register = function (...args) {
-    const problem = document.getElementById('Label8');
     if (window.registeredAfterStart === undefined) {
-      window.registeredAfterStart = /^\d/.test(problem ? problem.textContent.trim() : '');
+      const form = document.getElementById('Form1');
+      window.registeredAfterStart = !!form && !form.hasAttribute('aria-busy') &&
+        !!document.getElementById('Button1')?.checkVisibility();
     }
     const registering = register.apply(this, args);
     registering.then((registration) => {
@@ -120,13 +121,19 @@ export function noteRegistration() {
   };
 }
 
-// The page has started once the logic has written the problems into the rows.
+// The page has started once the logic has made the sheet: the window is no longer marked busy
+// (aria-busy, which the page's markup carries until then) and shows «Начать» or the rows.
+export const STARTED = () => {
+  const window = document.getElementById('Form1');
+  const shown = (id) => document.getElementById(id)?.checkVisibility?.() ?? false;
+  return !!window && !window.hasAttribute('aria-busy') && (shown('Button1') || shown('GroupBox1'));
+};
+
 export async function waitForStart(page, what = 'the page to start') {
   return until(what, async () => {
-    const seen = await readWindow(page, ['Label8', 'Label10', 'Button1', 'problem']);
+    const seen = await readWindow(page, ['problem']);
     if (seen.problem?.shown && seen.problem.text.trim()) throw new Error(`the page says: ${seen.problem.text}`);
-    return NUMBER.test(seen.Label8?.text.trim() ?? '') && NUMBER.test(seen.Label10?.text.trim() ?? '') &&
-      seen.Button1?.shown && seen;
+    return page.evaluate(STARTED);
   });
 }
 
@@ -155,13 +162,14 @@ export async function separatorShown(page) {
 
 const sha256 = (data) => createHash('sha256').update(data).digest('hex');
 
-// The site's files as build.json lists them: [{name, sha256, size}].
+// The site's files as build.json lists them, [{name, sha256, size}], but for the worker's own
+// script, which the browser keeps.
 export function listedFiles(site) {
   const manifest = JSON.parse(readFileSync(join(site, 'build.json'), 'utf8'));
   let files = manifest.files;
   if (!Array.isArray(files)) files = Object.entries(files).map(([name, f]) => ({ name, ...f }));
   return files.map((f) => ({ name: f.name ?? f.path, sha256: f.sha256, size: f.size ?? f.bytes }))
-    .filter((f) => !/\.gz$/.test(f.name));
+    .filter((f) => !/\.gz$|^(service-worker\.js|build\.json)$/.test(f.name));
 }
 
 // Writes a file of a site and its build.json entry: what a build step would have made.
