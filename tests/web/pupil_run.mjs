@@ -149,8 +149,9 @@ async function russianRun(browser, server) {
   });
   await screenshot(page, 'box');
   await page.keyboard.press('Enter');
-  state = await waitFor(page, 'the mark after the box', (s) => !s.box && s);
-  assert.equal(state.gradeLabel, 'Оценка  : 3');
+  // The mark joins the grade label once the box has closed.
+  state = await waitFor(page, 'the mark after the box',
+                        (s) => !s.box && s.gradeLabel === 'Оценка  : 3' && s);
   assert.equal(state.focus, 'Label77', 'the focus is on the mark after the box');
   assert.ok(state.rows.every((r) => r.disabled), 'the entries are closed');
   await page.focus('#Edit10');

@@ -1,9 +1,10 @@
-// A pupil's test by touch on emulated tablets, in headless Chromium: a tap on an answer field
-// must give the browser an editable element that asks for the decimal keyboard, and each way
-// an on-screen keyboard types "12,5" (at once, key by key, as a growing composition) must
-// leave exactly that in the field. Then a whole test by touch alone, the box's OK included.
-// The window fills the tablets' width; on a phone it keeps its size and a drag pans the page.
-// Prints, per device, what each way of typing left in the field.
+// A pupil's test by touch on emulated tablets, in headless Chromium, each held upright and
+// turned: the window fills the view's width (or its height, where that is less: a landscape
+// Chromebook shows rows 6 to 10 and «Готово!» with no scrolling), never below its own size; a
+// tap on an answer field gives the browser a field that asks for the decimal keyboard, and each
+// way an on-screen keyboard types "12,5" (at once, key by key, Android's keys, a growing
+// composition) leaves exactly that in the field. Then the test by touch alone, the box's OK
+// included. On a phone the window keeps its size. Prints what each way of typing left.
 //
 //     node tests/web/tablets.mjs --site build-web/site [--screenshots DIR]
 import assert from 'node:assert/strict';
@@ -11,8 +12,8 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { serveSite } from './serve.mjs';
-import { item, launchChromium, tap, useLanguage, waitFor, windowTexts } from './page.mjs';
-import { boxOf, quotientText, rows, started } from './sheet.mjs';
+import { launchChromium, runCases, tap, useLanguage, waitFor, windowState } from './page.mjs';
+import { problems } from './sheet.mjs';
 
 const { values: options } = parseArgs({
   options: { site: { type: 'string' }, screenshots: { type: 'string' } },
@@ -87,12 +88,12 @@ const WAYS = {
 
 async function openOn(browser, server, device) {
   const page = await browser.newPage();
-  const problems = [];
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  const seen = [];
+  page.on('pageerror', (error) => seen.push(`page error: ${error.message}`));
   page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+    if (message.type() === 'error') seen.push(`console: ${message.text()}`);
   });
-  page.problems = problems;
+  page.problems = seen;
   await page.setUserAgent(device.agent);
   await page.setViewport({ width: device.width, height: device.height,
                            deviceScaleFactor: device.ratio, isMobile: device.mobile,
@@ -105,120 +106,95 @@ async function openOn(browser, server, device) {
 // What the focused element is, as the browser's keyboard would see it.
 const focused = (page) => page.evaluate(() => {
   const e = document.activeElement;
-  return { tag: e ? e.tagName : '', inputMode: e ? e.inputMode : '',
+  return { id: e ? e.id : '', inputMode: e ? e.inputMode : '',
            editable: !!e && (e.tagName === 'INPUT' || e.isContentEditable) };
 });
 
-async function touchRun(browser, server, device, table, scales) {
+// Where the window stands in the view, in CSS pixels.
+const windowBox = (page) => page.evaluate(() => {
+  const f = document.getElementById('Form1');
+  const r = f.getBoundingClientRect();
+  return { left: r.left, top: r.top, width: r.width, height: r.height, own: f.offsetWidth,
+           ownHeight: f.offsetHeight, view: document.documentElement.clientWidth,
+           viewHeight: document.documentElement.clientHeight };
+});
+
+async function touchRun(browser, server, device, table) {
   const page = await openOn(browser, server, device);
   const cdp = await page.createCDPSession();
-  let texts = await waitFor(page, 'the window with «Начать»', (t) => started(t) && t);
-  // The window fills the view's width: its fields and buttons grow with it.
-  const shown = await page.$eval('#screen', (s) => s.getBoundingClientRect().width);
-  const view = await page.evaluate(() => document.documentElement.clientWidth);
-  const scale = shown / item(texts, 'window', '').width;
-  assert.ok(shown <= view && shown > view - 6, `${device.name}: the window is ${shown} px wide ` +
-            `in a view of ${view} px`);
-  const button = started(texts);
-  assert.ok(button.height * scale >= 30, `${device.name}: «Начать» is ${button.height * scale} px tall`);
-  scales[device.name] = scale.toFixed(2);
-  await tap(page, started(texts));
-  texts = await waitFor(page, 'the ten problems', (t) => rows(t).length === 10 && t);
-
-  // Each way of typing in a field of its own, tapped first.
-  const ways = Object.keys(WAYS);
-  const left = {};
-  for (const [i, way] of ways.entries()) {
-    const row = rows(texts)[i];
-    await tap(page, row.control);
-    const element = await focused(page);
-    assert.ok(element.editable, `${device.name}: a tap on field ${i + 1} focuses an editable ` +
-              `element (found ${element.tag})`);
-    assert.equal(element.inputMode, 'decimal', `${device.name}: the decimal keyboard is asked for`);
-    await WAYS[way](cdp, '12,5');
-    // The page's list follows the window four times a second: what the field holds once it
-    // shows "12,5", or after two seconds.
-    texts = await waitFor(page, `"12,5" in field ${i + 1}`,
-                          (t) => rows(t)[i]?.entry === '12,5' && t, 2000)
-      .catch(() => windowTexts(page));
-    left[way] = rows(texts)[i].entry;
+  await waitFor(page, 'the window with «Начать»', (s) => s.ready && s.started && s);
+  // The window fills the view's width, or its height where that is less, never below its own
+  // size: its fields and buttons grow with it.
+  const box = await windowBox(page);
+  const scale = box.width / box.own;
+  const fits = Math.min(box.view / box.own, box.viewHeight / box.ownHeight);
+  assert.ok(scale >= 1, `${device.name}: never below its own size (${scale})`);
+  assert.ok(Math.abs(scale - Math.max(1, fits)) < 0.02,
+            `${device.name}: the window at ${scale.toFixed(3)} ×, the view has room for ${fits.toFixed(3)} ×`);
+  if (fits >= 1) {
+    assert.ok(box.top + box.height <= box.viewHeight + 1 && box.left + box.width <= box.view + 1,
+              `${device.name}: the whole window is in the view with no scrolling`);
   }
-  table.push({ device: device.name, ...left });
-  for (const way of ways) {
-    assert.equal(left[way], '12,5', `${device.name}: "12,5" typed ${way} left "${left[way]}"`);
+  await tap(page, 'Button1');
+  let state = await waitFor(page, 'the problems', (s) => s.panel && s);
+  const sheet = problems(state);
+  const results = {};
+  let row = 0;
+  for (const [way, send] of Object.entries(WAYS)) {
+    const id = `Edit${row + 1}`;
+    await tap(page, id);
+    const f = await focused(page);
+    assert.ok(f.editable && f.id === id && f.inputMode === 'decimal',
+              `${device.name}: a tap on ${id} gives a field for the decimal keyboard (${JSON.stringify(f)})`);
+    await send(cdp, '12,5');
+    state = await windowState(page);
+    results[way] = state.rows[row].entry;
+    assert.equal(state.rows[row].entry, '12,5', `${device.name}, ${way}: "12,5" lands as typed`);
+    row += 1;
   }
-  if (shots) {
-    await page.screenshot({ path: join(shots, `typed-${device.name.replace(/ /g, '-')}.png`) });
+  // The other rows right, by touch and the keyboard's text at once.
+  for (; row < 10; ++row) {
+    await tap(page, `Edit${row + 1}`);
+    await cdp.send('Input.insertText', { text: sheet[row].answer });
   }
-
-  // The rest of the test by touch alone: the other fields right, «Готово!», the box's OK.
-  const problems = rows(texts);
-  for (let i = ways.length; i < 10; ++i) {
-    await tap(page, problems[i].control);
-    await WAYS['at once'](cdp, quotientText(problems[i].dividend, problems[i].divisor, ','));
-  }
-  texts = await waitFor(page, 'the answers', (t) => rows(t).every((r, i) => i < ways.length ||
-    r.entry === quotientText(r.dividend, r.divisor, ',')) && t);
-  await tap(page, item(texts, 'button', 'Готово!'));
-  texts = await waitFor(page, 'the mark\'s box', (t) => boxOf(t) && t);
-  const boxMark = boxOf(texts).inside.find((t) => /^Ваша оценка \d$/.test(t.text));
-  assert.ok(boxMark, 'the box gives a mark');
-  await tap(page, item(boxOf(texts).inside, 'button', 'OK'));
-  await waitFor(page, 'the mark on the window, the box closed by a tap', (t) =>
-    !boxOf(t) && item(t, 'label', `Оценка  : ${boxMark.text.slice(-1)}`));
+  if (shots) await page.screenshot({ path: join(shots, `tablet-${device.name.replace(/ /g, '-')}.png`) });
+  await tap(page, 'Button2');
+  state = await waitFor(page, 'the box', (s) => s.box && s);
+  const right = 10 - Object.keys(WAYS).length +
+    Object.keys(WAYS).filter((_, i) => sheet[i].answer === '12,5').length;
+  assert.equal(state.box, `Ваша оценка ${right === 10 ? 5 : right === 9 ? 4 : right === 8 ? 3 : 2}`);
+  await tap(page, 'MessageOk');
+  await waitFor(page, 'the mark', (s) => !s.box && /^Оценка {2}: \d$/.test(s.gradeLabel) && s);
   assert.deepEqual(page.problems, []);
-  await cdp.detach();
+  table.push({ device: device.name, scale: scale.toFixed(2), ...results });
   await page.close();
 }
 
-// A phone's view is narrower than the window: the window keeps its size, and a drag on it pans
-// the page (a pinch zooms it).
+// A phone narrower than the window: the window keeps its size, and the page pans to its right.
 async function phone(browser, server) {
-  const device = {
-    name: 'phone', width: 360, height: 640, ratio: 3, mobile: true,
-    agent: DEVICES[0].agent.replace('SM-X200', 'SM-A145F').replace(' Safari', ' Mobile Safari'),
-  };
+  const device = { name: 'phone', width: 390, height: 844, ratio: 3, mobile: true,
+                   agent: DEVICES[0].agent.replace('SM-X200', 'Pixel 7') };
   const page = await openOn(browser, server, device);
-  const texts = await waitFor(page, 'the window with «Начать»', (t) => started(t) && t);
-  const shown = await page.$eval('#screen', (s) => s.getBoundingClientRect().width);
-  assert.equal(shown, item(texts, 'window', '').width, 'the window keeps its own size');
-  if (shots) await page.screenshot({ path: join(shots, 'phone.png') });
-  // Headless Chromium's emulated touches do not pan a page: what is checked is that none of
-  // the window's elements keeps a drag or a pinch from the browser, as Qt's own style would.
-  const kept = await page.evaluate(() => {
-    const root = document.querySelector('#screen > div').shadowRoot;
-    return Array.from(root.querySelectorAll('div')).map((d) => getComputedStyle(d).touchAction)
-      .filter((action) => action !== 'manipulation' && action !== 'auto');
-  });
-  assert.deepEqual(kept, [], 'every element of the window lets a drag pan and a pinch zoom');
+  await waitFor(page, 'the window', (s) => s.ready && s);
+  const box = await windowBox(page);
+  assert.equal(box.width, box.own, 'the window keeps its size');
+  await tap(page, 'Button1');
+  await waitFor(page, 'the problems', (s) => s.panel && s);
+  await tap(page, 'Edit3');
+  assert.equal((await focused(page)).id, 'Edit3');
   await page.close();
 }
 
 const server = await serveSite(options.site);
 const browser = await launchChromium();
 const table = [];
-const scales = {};
-let failed = false;
-for (const device of DEVICES) {
-  const start = Date.now();
-  try {
-    await touchRun(browser, server, device, table, scales);
-    console.log(`ok: a test by touch on the ${device.name} ` +
-                `(${((Date.now() - start) / 1000).toFixed(1)} s)`);
-  } catch (error) {
-    failed = true;
-    console.log(`FAILED: a test by touch on the ${device.name}\n${error.stack}`);
-  }
-}
-try {
-  await phone(browser, server);
-  console.log('ok: a phone keeps the window\'s size and lets a drag pan');
-} catch (error) {
-  failed = true;
-  console.log(`FAILED: a phone keeps the window\'s size and lets a drag pan\n${error.stack}`);
-}
-console.log(`The window's scale: ${JSON.stringify(scales)}`);
-console.log('What "12,5" left in the field, per device and way of typing:');
+const cases = DEVICES.flatMap((device) => [
+  [`${device.name}`, () => touchRun(browser, server, device, table)],
+  [`${device.name}, turned`, () => touchRun(browser, server,
+    { ...device, name: `${device.name} turned`, width: device.height, height: device.width }, table)],
+]);
+cases.push(['a phone', () => phone(browser, server)]);
+const failed = await runCases(cases);
 console.table(table);
 await browser.close();
 server.close();

@@ -1,8 +1,7 @@
-// The page's zoom (its device pixel ratio) changed at every stage of a test, in headless
-// Chromium: before «Начать», during the test, with the mark's box open and after grading, each
-// ratio in turn. After each change the whole window must be drawn again at the new ratio: every
-// canvas holds the window's size times the ratio in pixels, and every text of the window (and
-// of the box) shows in the screenshot where the window's list puts it.
+// The page at the browser's zoom of 125 to 400 % (a pupil with low vision) on a 1280 × 800
+// screen: at each zoom a test from the keyboard, with the focused control in the view at every
+// step (after «Начать», every Tab, «Готово!», the box's OK and the mark), as the browser keeps
+// it: a real page scrolls to what has the focus.
 //
 //     node tests/web/zoom.mjs --site build-web/site [--screenshots DIR]
 import assert from 'node:assert/strict';
@@ -10,8 +9,8 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { serveSite } from './serve.mjs';
-import { click, decodePng, item, launchChromium, useLanguage, waitFor, windowTexts } from './page.mjs';
-import { boxOf, quotientText, rows, started } from './sheet.mjs';
+import { openSite, problems } from './sheet.mjs';
+import { launchChromium, runCases, useLanguage, waitFor, windowState } from './page.mjs';
 
 const { values: options } = parseArgs({
   options: { site: { type: 'string' }, screenshots: { type: 'string' } },
@@ -20,114 +19,53 @@ assert.ok(options.site, '--site DIR is needed');
 const shots = options.screenshots;
 if (shots) mkdirSync(shots, { recursive: true });
 
-const VIEW = { width: 800, height: 600 };
-// Zoom steps as browsers offer them, and back.
-const RATIOS = [1.1, 1.25, 2, 1.5, 1];
-
-// Each canvas of Qt's windows: its pixels and its size on the page in CSS pixels.
-const canvases = (page) => page.evaluate(() => {
-  const root = document.querySelector('#screen div').shadowRoot;
-  return Array.from(root.querySelectorAll('canvas')).map((c) => {
-    const r = c.getBoundingClientRect();
-    return { pixels: [c.width, c.height], css: [r.width, r.height] };
+// The focused element's box against the view, in CSS pixels.
+async function focusInView(page, what) {
+  const seen = await page.evaluate(() => {
+    const e = document.activeElement;
+    const r = e.getBoundingClientRect();
+    return { id: e.id, left: r.left, top: r.top, right: r.right, bottom: r.bottom,
+             width: innerWidth, height: innerHeight };
   });
-});
-
-// Where a text shows in a screenshot taken at `scale`: dark pixels (the window's texts are
-// black, and a thin glyph at a small ratio is grey) inside its rectangle.
-function darkPixels(image, control, scale) {
-  let dark = 0;
-  const x0 = Math.floor(control.left * scale), y0 = Math.floor(control.top * scale);
-  const x1 = Math.ceil((control.left + control.width) * scale);
-  const y1 = Math.ceil((control.top + control.height) * scale);
-  for (let y = y0; y < Math.min(y1, image.height); ++y) {
-    for (let x = x0; x < Math.min(x1, image.width); ++x) {
-      const i = (y * image.width + x) * 4;
-      if (image.pixels[i] + image.pixels[i + 1] + image.pixels[i + 2] < 450) ++dark;
-    }
-  }
-  return dark;
+  assert.ok(seen.left >= -1 && seen.top >= -1 && seen.right <= seen.width + 1 &&
+            seen.bottom <= seen.height + 1, `${what}: ${seen.id} out of the view ${JSON.stringify(seen)}`);
+  return seen.id;
 }
 
-const covers = (frame, t) => frame && t.left < frame.left + frame.width &&
-  t.left + t.width > frame.left && t.top < frame.top + frame.height && t.top + t.height > frame.top;
-
-async function zoomSteps(page, cdp, stage) {
-  for (const ratio of RATIOS) {
-    await cdp.send('Emulation.setDeviceMetricsOverride', { ...VIEW, deviceScaleFactor: ratio,
-                                                          mobile: false });
-    const what = `${stage} at ${ratio * 100} %`;
-    // The page reads the ratio four times a second: the canvases follow within a second.
-    const until = Date.now() + 3000;
-    let found = [];
-    for (;;) {
-      found = await canvases(page);
-      const right = found.length > 0 && found.every((c) =>
-        Math.abs(c.pixels[0] - c.css[0] * ratio) <= 1 && Math.abs(c.pixels[1] - c.css[1] * ratio) <= 1);
-      if (right) break;
-      if (Date.now() > until) {
-        assert.fail(`${what}: the canvases are ${JSON.stringify(found)}, not their size ` +
-                    `times ${ratio}`);
-      }
-      await new Promise((r) => setTimeout(r, 50));
-    }
-    await new Promise((r) => setTimeout(r, 300)); // the frame after the resize
-    const png = await page.screenshot(shots ? { path: join(shots, `zoom-${stage}-${ratio}.png`) }
-                                            : {});
-    const image = decodePng(png);
-    const scale = image.width / VIEW.width;
-    const texts = await windowTexts(page);
-    const box = boxOf(texts);
-    const shown = texts.filter((t) => (t.kind === 'label' || t.kind === 'button') &&
-                                      /\S/.test(t.text) && t.width > 0 &&
-                                      (box && box.inside.includes(t) || !covers(box?.frame, t)));
-    assert.ok(shown.length > 5, `${what}: the window lists its texts`);
-    const missing = shown.filter((t) => darkPixels(image, t, scale) < 2);
-    assert.deepEqual(missing.map((t) => t.text), [], `${what}: every text is drawn`);
-  }
-}
-
-async function zoomRun(browser, server) {
+async function atZoom(browser, server, zoom) {
   const page = await browser.newPage();
-  await page.setViewport(VIEW);
+  // The browser's zoom: the view as many CSS pixels fewer, each as many device pixels larger.
+  await page.setViewport({ width: Math.round(1280 / zoom), height: Math.round(800 / zoom),
+                           deviceScaleFactor: zoom });
   await useLanguage(page, 'ru-RU');
-  const problems = [];
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  await page.goto(`http://127.0.0.1:${server.address().port}/`);
-  const cdp = await page.createCDPSession();
-
-  let texts = await waitFor(page, 'the window with «Начать»', (t) => started(t) && t);
-  await zoomSteps(page, cdp, 'start');
-  texts = await windowTexts(page);
-  await click(page, started(texts));
-  texts = await waitFor(page, 'the ten problems', (t) => rows(t).length === 10 && t);
-  const first = rows(texts)[0];
-  await page.keyboard.type(quotientText(first.dividend, first.divisor, ','));
-  await zoomSteps(page, cdp, 'running');
-  texts = await windowTexts(page);
-  await click(page, item(texts, 'button', 'Готово!'));
-  texts = await waitFor(page, 'the mark\'s box', (t) => boxOf(t) && t);
-  await zoomSteps(page, cdp, 'box');
-  texts = await windowTexts(page);
-  await click(page, item(boxOf(texts).inside, 'button', 'OK'));
-  await waitFor(page, 'the mark on the window', (t) => !boxOf(t) && item(t, 'label', /^Оценка {2}: \d$/));
-  await zoomSteps(page, cdp, 'graded');
-  assert.deepEqual(problems, []);
-  await cdp.detach();
+  await openSite(page, server);
+  await page.keyboard.press('Tab');
+  assert.equal(await focusInView(page, 'Tab at load'), 'Button1');
+  await page.keyboard.press('Enter');
+  const state = await waitFor(page, 'the problems', (s) => s.panel && s);
+  const sheet = problems(state);
+  for (let i = 0; i < 10; ++i) {
+    assert.equal(await focusInView(page, `row ${i + 1}`), `Edit${i + 1}`);
+    await page.keyboard.type(sheet[i].answer);
+    assert.equal(await focusInView(page, `typing in row ${i + 1}`), `Edit${i + 1}`);
+    await page.keyboard.press('Tab');
+  }
+  assert.equal(await focusInView(page, '«Готово!»'), 'Button2');
+  if (shots && zoom === 4) await page.screenshot({ path: join(shots, 'zoom-400.png') });
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'the box', (s) => s.box === 'Ваша оценка 5' && s);
+  assert.equal(await focusInView(page, 'the box'), 'MessageOk');
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'the mark', (s) => s.gradeLabel === 'Оценка  : 5' && s);
+  assert.equal(await focusInView(page, 'the mark'), 'Label77');
+  assert.equal((await windowState(page)).rows.filter((r) => r.verdict === 'Верно!').length, 10);
   await page.close();
 }
 
 const server = await serveSite(options.site);
 const browser = await launchChromium();
-let failed = false;
-const start = Date.now();
-try {
-  await zoomRun(browser, server);
-  console.log(`ok: the window redrawn at each zoom step (${((Date.now() - start) / 1000).toFixed(1)} s)`);
-} catch (error) {
-  failed = true;
-  console.log(`FAILED: the window redrawn at each zoom step\n${error.stack}`);
-}
+const failed = await runCases([1.25, 1.5, 2, 3, 4].map((zoom) =>
+  [`the zoom at ${zoom * 100} %`, () => atZoom(browser, server, zoom)]));
 await browser.close();
 server.close();
 process.exit(failed ? 1 : 0);

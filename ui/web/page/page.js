@@ -384,6 +384,19 @@
                 }
             });
         });
+        // At a large zoom the browser scrolls to a control that takes the focus only where none
+        // of it is in the view; the page shows all of it.
+        document.addEventListener("focusin", function (event) {
+            var target = event.target;
+            if (!target || !target.getBoundingClientRect) {
+                return;
+            }
+            var r = target.getBoundingClientRect();
+            if (r.left < 0 || r.top < 0 || r.right > window.innerWidth ||
+                r.bottom > window.innerHeight) {
+                target.scrollIntoView({ block: "nearest", inline: "nearest" });
+            }
+        });
         // A reload or Back while the test runs asks first.
         window.addEventListener("beforeunload", function (event) {
             if (sheet().state === "Running") {
