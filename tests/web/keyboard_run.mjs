@@ -66,10 +66,11 @@ async function keyboardRun(server) {
     const box = await readWindow(page, ['MessageBox', 'MessageText']);
     assert.ok(box.MessageBox.shown, 'the mark\'s box is open');
     assert.equal(box.MessageText.text.trim(), `Ваша оценка ${mark}`);
-    await page.keyboard.press('Enter');
+    // The box closed, the focus is on the grade label, which has the mark.
+    await press(page, 'Enter', 'Label77', 'Enter on OK');
     const graded = await until('the mark on the window', async () => {
       const seen = await readWindow(page, ['MessageBox', 'Label77']);
-      return !seen.MessageBox.shown && seen.Label77.shown && seen;
+      return !seen.MessageBox.shown && seen.Label77.shown && seen.Label77.text !== 'Оценка  : ' && seen;
     }, 10000);
     assert.equal(graded.Label77.text, `Оценка  : ${mark}`);
     const verdicts = await readWindow(page, ROWS.flatMap((r) => [r.verdict, r.answer]));

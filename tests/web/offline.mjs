@@ -52,11 +52,14 @@ async function firstVisit(browser) {
   figures.firstVisitBytes = sum(requests);
   figures.firstVisitRequests = requests.length;
   // The worker checks what the page has just loaded with the server (304), not downloading it
-  // again.
+  // again. (What the browser fetches by itself, as the tab's icon, may cross the worker's own
+  // fetch.)
+  const loaded = await page.evaluate(() => window.loadedBeforeRegistration);
   for (const file of build.files) {
     const paths = file.name === 'index.html' ? ['/', '/index.html'] : [`/${file.name}`];
+    if (!paths.some((p) => loaded.includes(p))) continue;
     const full = requests.filter((r) => paths.includes(r.path) && r.status === 200);
-    assert.ok(full.length <= 1, `${file.name} was downloaded ${full.length} times: ` +
+    assert.equal(full.length, 1, `${file.name} was downloaded ${full.length} times: ` +
               JSON.stringify(requests));
   }
   console.log(`  first visit: ${figures.firstVisitBytes} bytes in ${requests.length} requests`);

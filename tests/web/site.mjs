@@ -94,12 +94,14 @@ export function readWindow(page, ids) {
 const NUMBER = /^\d+([,.]\d+)?$/;
 
 // For evaluateOnNewDocument: notes the page's first registration of its worker, whether the
-// page had started then (as waitForStart sees it), and what became of the worker it installed:
+// page had started then (as waitForStart sees it) and what it had loaded by then, and what became of the worker it installed:
 // window.worker is 'activated' or 'redundant' (its installation failed) once settled.
 export function noteRegistration() {
   const register = ServiceWorkerContainer.prototype.register;
   ServiceWorkerContainer.prototype.register = function (...args) {
     if (window.registeredAfterStart === undefined) {
+      window.loadedBeforeRegistration = [location.pathname,
+        ...performance.getEntriesByType('resource').map((entry) => new URL(entry.name).pathname)];
       const form = document.getElementById('Form1');
       window.registeredAfterStart = !!form && !form.hasAttribute('aria-busy') &&
         !!document.getElementById('Button1')?.checkVisibility();
