@@ -12,7 +12,8 @@
 //
 //     node tests/web/headers.mjs --site build-web/site [--server node|nginx|apache]...
 import assert from 'node:assert/strict';
-import { existsSync, statSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { request } from 'node:http';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
@@ -25,6 +26,9 @@ const { values: options } = parseArgs({
 });
 assert.ok(options.site, '--site DIR is needed');
 const kinds = options.server ?? ['node'];
+// The site as a school would copy it, in a folder every server's user may read.
+const site = mkdtempSync(join(tmpdir(), 'ddt-headers-'));
+cpSync(options.site, site, { recursive: true });
 
 const TYPES = [[/\.html$|\/$/, /^text\/html/], [/\.m?js$/, /^(text|application)\/javascript/],
                [/\.wasm$/, /^application\/wasm$/], [/\.json$/, /^application\/json/],
@@ -44,9 +48,9 @@ function get(origin, path, headers = {}) {
 }
 
 async function validators(kind) {
-  const server = await startServer(kind, options.site);
+  const server = await startServer(kind, site);
   try {
-    const paths = ['/', ...listedFiles(options.site).map((f) => `/${f.name}`), '/build.json',
+    const paths = ['/', ...listedFiles(site).map((f) => `/${f.name}`), '/build.json',
                    '/service-worker.js'];
     for (const path of paths) {
       const first = await get(server.origin, path, { 'Accept-Encoding': 'gzip, deflate, br' });
@@ -59,8 +63,8 @@ async function validators(kind) {
       const modified = first.headers['last-modified'];
       assert.ok(tag && modified, `${what}: ETag and Last-Modified (${JSON.stringify(first.headers)})`);
       // Servers leave tiny files as they are (mod_deflate too); nginx sends a .gz if it is there.
-      const raw = statSync(join(options.site, path.endsWith('/') ? 'index.html' : path)).size;
-      const packed = existsSync(join(options.site, `${path.endsWith('/') ? '/index.html' : path}.gz`));
+      const raw = statSync(join(site, path.endsWith('/') ? 'index.html' : path)).size;
+      const packed = existsSync(join(site, `${path.endsWith('/') ? '/index.html' : path}.gz`));
       if (COMPRESSIBLE.test(path) && raw >= 1024 &&
           (packed || !['/build.json', '/service-worker.js'].includes(path))) {
         assert.equal(first.headers['content-encoding'], 'gzip', `${what} comes gzipped`);
@@ -88,7 +92,7 @@ function noteViolations() {
 async function contentPolicy(kind, browser) {
   for (const [policy, runs] of [["default-src 'self'; script-src 'self' 'wasm-unsafe-eval'", true],
                                 ["default-src 'self'", false]]) {
-    const server = await startServer(kind, options.site,
+    const server = await startServer(kind, site,
                                      { headers: { 'Content-Security-Policy': policy } });
     const context = await browser.createBrowserContext();
     try {
@@ -123,4 +127,5 @@ const failed = await runCases(kinds.flatMap((kind) => [
   [`${kind}: the page under a content policy`, () => contentPolicy(kind, browser)],
 ]));
 await closeBrowser(browser);
+rmSync(site, { recursive: true, force: true });
 process.exit(failed ? 1 : 0);

@@ -7,6 +7,9 @@
 //     node tests/web/keyboard_run.mjs --site build-web/site [--server node|nginx|apache]
 //         [--browser firefox|chromium]
 import assert from 'node:assert/strict';
+import { cpSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { runCases } from './page.mjs';
 import { startServer } from './servers.mjs';
@@ -87,8 +90,12 @@ async function keyboardRun(server) {
   }
 }
 
-const server = await startServer(options.server, options.site);
+// The site as a school would copy it, in a folder every server's user may read.
+const site = mkdtempSync(join(tmpdir(), 'ddt-keyboard-'));
+cpSync(options.site, site, { recursive: true });
+const server = await startServer(options.server, site);
 const failed = await runCases([[`a whole test by keyboard in ${options.browser} (${options.server})`,
                                 () => keyboardRun(server)]]);
 await server.close();
+rmSync(site, { recursive: true, force: true });
 process.exit(failed ? 1 : 0);

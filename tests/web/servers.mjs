@@ -55,13 +55,14 @@ async function waitForPort(port, alive, what, ms = 15000) {
   }
 }
 
-// Everything the servers may read must be readable by the user they answer as (nginx's and
-// Apache's workers are not root's processes where Apache refuses root).
+// Everything the servers may read must be readable by the user they answer as (Apache's
+// workers are www-data's where it starts as root): the folders the suites make under the
+// temporary folder are opened to others; nothing outside it is touched.
 function openUp(path) {
-  for (let p = resolve(path); p !== dirname(p); p = dirname(p)) {
+  const top = resolve(tmpdir());
+  for (let p = resolve(path); p.startsWith(`${top}/`); p = dirname(p)) {
     const mode = statSync(p).mode & 0o777;
     if ((mode & 0o005) !== 0o005) chmodSync(p, mode | 0o005);
-    if (p === tmpdir()) break;
   }
 }
 
