@@ -33,9 +33,11 @@ Time and memory ratios are medians of per-round ratios (the windows start in tur
 each per round); the instruction ratios are of the medians (callgrind, all threads, from exec
 to the first QWidgetRepaintManager::paintAndFlush, and to the first frame drawn in it; the
 dumps are callgrind-*.out).
-The web rows (when scripts/web has built the page): the gzipped download, and the time from
-navigation to the first WebGL draw in headless Chromium, the page against a one-label page
-built the same way, loaded in turn (ratio: median of the per-round ratios)."""
+The web rows (when scripts/web has built the page): the first window frame in headless
+Chromium (its first contentful paint), the page against a static HTML page of the same window,
+first visits loaded in turn, with the CPU slowed 4 x and not (ratio: median of the per-round
+ratios); what a first and a repeat visit cost as nginx sent them, and thirty first visits on
+20 Mbit/s computed from those bytes."""
 
 
 def figures(median, low, high):

@@ -1,58 +1,69 @@
-// The web page's start-up against a one-label Qt page built and served the same way: each round
-// loads both in fresh tabs of one headless Chromium, in turn (the order alternating), and
-// times from navigation to the first frame drawn into a canvas (the first putImageData of a 2D
-// context, as Qt 6.8 draws, or the first draw call of a WebGL one).
+// The web page's first window frame against a static HTML page of the same window (the page's
+// own index.html with its script taken out: the same markup, texts, styles and faces, nothing
+// run), each load a first visit (a fresh browser context: no cache, no service worker), the two
+// loaded in turn (the order alternating) in one headless Chromium, with the CPU slowed 4 × (a
+// cheap school laptop) and not slowed. The first window frame is Chromium's first contentful
+// paint (the faces are `font-display: block`: no text is painted before they have loaded).
+// Then the page's download: what a first visit and a repeat visit cost, from the bytes the
+// server sent, and what thirty first visits at once cost on a 20 Mbit/s link.
 // Prints rows for scripts/bench's table: what, condition, runs, median, min, max, unit, ratio.
 //
-//     node bench/web_first_frame.mjs --site build-web/site --baseline build-web/bench-site \
-//         [--runs N] [--sizes build-web/download-size.txt]
-import { readFileSync } from 'node:fs';
+//     node bench/web_first_frame.mjs --site build-web/site [--runs N] [--figures FILE]
+//
+// --figures: tests/web/offline.mjs's JSON of the visits' bytes (scripts/web writes it).
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { serveSite } from '../tests/web/serve.mjs';
-import { launchChromium, useLanguage } from '../tests/web/page.mjs';
+import { closeBrowser, launchChromium, useLanguage } from '../tests/web/site.mjs';
 
 const { values: options } = parseArgs({
-  options: {
-    site: { type: 'string' }, baseline: { type: 'string' }, runs: { type: 'string' },
-    sizes: { type: 'string' },
-  },
+  options: { site: { type: 'string' }, runs: { type: 'string' }, figures: { type: 'string' } },
 });
-const runs = Number(options.runs ?? 30);
+const runs = Math.max(9, Number(options.runs ?? 15));
 
-// Notes the time of the first drawing into any canvas context the page makes.
-function watchFirstDraw() {
-  const original = HTMLCanvasElement.prototype.getContext;
-  HTMLCanvasElement.prototype.getContext = function (...args) {
-    const context = original.apply(this, args);
-    const kind = String(args[0]);
-    if (context && !context.firstDrawWatched && /webgl|2d/.test(kind)) {
-      context.firstDrawWatched = true;
-      for (const name of kind === '2d' ? ['putImageData', 'drawImage'] : ['drawArrays', 'drawElements']) {
-        const draw = context[name].bind(context);
-        context[name] = (...drawArgs) => {
-          if (window.firstFrameAt === undefined) window.firstFrameAt = performance.now();
-          return draw(...drawArgs);
-        };
-      }
+// The static page: the site with the page's scripts taken out of index.html.
+const still = mkdtempSync(join(tmpdir(), 'ddt-static-page-'));
+cpSync(options.site, still, { recursive: true });
+const page = readFileSync(join(still, 'index.html'), 'utf8');
+const withoutScript = page.replace(/<script\b[^>]*>[\s\S]*?<\/script>\s*/gi, '');
+if (withoutScript === page) throw new Error('the page has no script to take out');
+writeFileSync(join(still, 'index.html'), withoutScript);
+rmSync(join(still, 'index.html.gz'), { force: true });
+
+// Notes Chromium's first contentful paint: the first frame that paints the window's text, which
+// with the faces' `font-display: block` is the frame with the faces loaded.
+function watchFirstFrame() {
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) {
+      if (entry.name === 'first-contentful-paint') window.firstFrameAt = entry.startTime;
     }
-    return context;
-  };
+  }).observe({ type: 'paint', buffered: true });
 }
 
-async function firstFrame(browser, server) {
-  const page = await browser.newPage();
-  await page.setCacheEnabled(false);
-  await page.setViewport({ width: 800, height: 600 });
-  await useLanguage(page, 'ru-RU');
-  await page.evaluateOnNewDocument(watchFirstDraw);
-  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+async function firstFrame(browser, server, slowdown) {
+  const context = await browser.createBrowserContext();
+  const tab = await context.newPage();
+  await tab.emulateCPUThrottling(slowdown > 1 ? slowdown : null);
+  await tab.setViewport({ width: 800, height: 600 });
+  await useLanguage(tab, 'ru-RU');
+  await tab.evaluateOnNewDocument(watchFirstFrame);
+  await tab.goto(`http://127.0.0.1:${server.address().port}/`);
   const until = Date.now() + 60000;
   let at;
-  while ((at = await page.evaluate(() => window.firstFrameAt)) === undefined) {
-    if (Date.now() > until) throw new Error('the page drew no frame within a minute');
+  while ((at = await tab.evaluate(() => window.firstFrameAt)) === undefined) {
+    if (Date.now() > until) throw new Error('no first window frame within a minute');
     await new Promise((r) => setTimeout(r, 20));
   }
-  await page.close();
+  // The window was the page's: «Начать» laid out, the faces loaded (as read after that frame).
+  const shown = await tab.evaluate(() => {
+    const button = document.getElementById('Button1');
+    return !!button && button.getBoundingClientRect().width > 0 &&
+      [...document.fonts].every((face) => face.status === 'loaded' || face.status === 'unloaded');
+  });
+  if (!shown) throw new Error('the first painted frame did not show the window with its faces');
+  await context.close();
   return at;
 }
 
@@ -60,37 +71,49 @@ const median = (values) => {
   const s = [...values].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
+const row = (what, condition, values, unit, ratio = '') => console.log([
+  what, condition, values.length, median(values).toFixed(2), Math.min(...values).toFixed(2),
+  Math.max(...values).toFixed(2), unit, ratio, ''].join('\t'));
 
 const program = await serveSite(options.site);
-const baseline = await serveSite(options.baseline);
+const baseline = await serveSite(still);
 const browser = await launchChromium();
-const times = { program: [], baseline: [] };
-const ratios = [];
-// One load of each first, not counted: Chromium's own start-up and first compile of shaders.
-await firstFrame(browser, program);
-await firstFrame(browser, baseline);
-for (let round = 0; round < runs; ++round) {
-  const order = round % 2 ? ['baseline', 'program'] : ['program', 'baseline'];
-  const got = {};
-  for (const which of order) got[which] = await firstFrame(browser, which === 'program' ? program : baseline);
-  times.program.push(got.program);
-  times.baseline.push(got.baseline);
-  ratios.push(got.program / got.baseline);
-  process.stderr.write(`web first frame, round ${round + 1}: ${got.program.toFixed(0)} ms against ` +
-                       `${got.baseline.toFixed(0)} ms\n`);
+for (const slowdown of [4, 1]) {
+  const times = { program: [], baseline: [] };
+  const ratios = [];
+  // One load of each first, not counted: Chromium's own first use of its caches and compilers.
+  await firstFrame(browser, program, slowdown);
+  await firstFrame(browser, baseline, slowdown);
+  for (let round = 0; round < runs; ++round) {
+    const order = round % 2 ? ['baseline', 'program'] : ['program', 'baseline'];
+    const got = {};
+    for (const which of order) {
+      got[which] = await firstFrame(browser, which === 'program' ? program : baseline, slowdown);
+    }
+    times.program.push(got.program);
+    times.baseline.push(got.baseline);
+    ratios.push(got.program / got.baseline);
+    process.stderr.write(`first window frame, CPU ${slowdown} × slower, round ${round + 1}: ` +
+                         `${got.program.toFixed(0)} ms against ${got.baseline.toFixed(0)} ms\n`);
+  }
+  const condition = `chromium, CPU ${slowdown}×`;
+  row('first window frame, web page', condition, times.program, 'ms', median(ratios).toFixed(3));
+  row('first window frame, static page', condition, times.baseline, 'ms');
 }
-await browser.close();
+await closeBrowser(browser);
 program.close();
 baseline.close();
+rmSync(still, { recursive: true, force: true });
 
-const row = (what, values, ratio = '') => console.log([
-  what, 'chromium', values.length, median(values).toFixed(2), Math.min(...values).toFixed(2),
-  Math.max(...values).toFixed(2), 'ms', ratio, ''].join('\t'));
-if (options.sizes) {
-  const total = readFileSync(options.sizes, 'utf8').split('\n').find((l) => l.startsWith('total'));
-  const bytes = Number(total.trim().split(/\s+/).pop());
-  const mib = (bytes / 1048576).toFixed(2);
-  console.log(['web page download, gzipped', '-', 1, mib, mib, mib, 'MiB', '', ''].join('\t'));
+if (options.figures) {
+  const figures = JSON.parse(readFileSync(options.figures, 'utf8'));
+  const kib = (bytes) => (bytes / 1024).toFixed(1);
+  const first = figures.firstVisitBytes;
+  console.log(['web page first visit, as sent', '-', 1, kib(first), kib(first), kib(first), 'KiB', '', ''].join('\t'));
+  console.log(['web page repeat visit, as sent', '-', 1, figures.repeatVisitBytes, figures.repeatVisitBytes,
+               figures.repeatVisitBytes, 'bytes', '', ''].join('\t'));
+  // Thirty pupils at once on one 20 Mbit/s link: their bytes one after the other.
+  const seconds = (30 * first * 8) / 20e6;
+  console.log(['thirty first visits, 20 Mbit/s', '-', 1, seconds.toFixed(2), seconds.toFixed(2),
+               seconds.toFixed(2), 's', '', ''].join('\t'));
 }
-row('first frame, web page', times.program, median(ratios).toFixed(3));
-row('first frame, web baseline-qt', times.baseline);

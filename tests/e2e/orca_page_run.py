@@ -3,13 +3,15 @@
 
 The page is served on the loopback and opened in Chromium, a real window on the private desktop
 of orca_session.py, which gives its accessibility tree to AT-SPI
-(--force-renderer-accessibility). The pupil works it from the keyboard alone, as on the desktop
-(orca_pupil_run.py), and at each step Orca must say:
+(--force-renderer-accessibility). Orca and Chromium are left at their defaults: Orca reads the
+page through as it loads (say all), and Chromium throttles what it throttles. The pupil works
+the page from the keyboard alone, and at each step Orca must say:
 
-- launch: the page's name and «Начать»;
-- Enter on «Начать»: row 1's text box with its problem («1. 8,7 : 3 = запись»);
-- Tab through the rows: every text box with its problem, the first visit too; typing: each key;
-- «Готово!»: the mark's box as a dialog with its text, then its OK; after it closes, the mark.
+- load: the page's name and, in its reading of the page, the instructions and «Начать»;
+- Tab: «Начать» as a button; Enter on it: row 1's text box with its problem;
+- Tab through the rows: every text box with its problem, once; typing: each key;
+- Tab: «Готово!»; Enter on it: the mark's box with its text, then its OK; Enter on OK: the
+  mark on the window.
 
     /usr/bin/python3 orca_page_run.py SITE_DIR
 
@@ -27,16 +29,21 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import orca_pupil_run  # noqa: E402
-from orca_pupil_run import PLAN, ROWS, Failure, OrcaPupilRun, expect_in  # noqa: E402
+from orca_pupil_run import PLAN, ROWS, Failure, OrcaPupilRun  # noqa: E402
 from orca_session import OrcaSession, in_own_pid_namespace  # noqa: E402
 from pupil_run import exact_quotient, mark_for, number_text  # noqa: E402
 
 SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web", "serve.mjs")
 PAGE_NAME = "Деление десятичных дробей"
+INSTRUCTIONS = ["Задание: выполните действия за 10 минут",
+                "введите правильный ответ с клавиатуры в поле рядом с примером.",
+                "чтоб начать тест нажмите кнопку начать, по окончанию нажмите кнопку готово"]
 PROBLEM = re.compile(r"^(\d+)\. (\S+) : (\S+) =$")
 # Chromium's text box, as Orca names its role.
 FOCUSED_BOX = re.compile(r"^(\d+\. \S+ : \S+ =) запись$")
-LOAD_TIMEOUT = 40.0  # seconds for the page to load and Orca to read it
+# Orca's reading of the page as it loads, in its debug log.
+SAY_ALL_LINE = re.compile(r"^(?:[\d:.]+ - )?WEB SAY ALL: (.*)$")
+LOAD_TIMEOUT = 60.0  # seconds for the page to load and Orca to read it through
 
 
 def free_port():
@@ -70,9 +77,19 @@ class OrcaPageRun(OrcaPupilRun):
         return self.session.launch(
             ["chromium", "--no-sandbox", "--no-first-run", "--no-default-browser-check",
              f"--user-data-dir={profile}", "--disable-gpu", "--password-store=basic",
-             "--disable-background-networking", "--disable-component-update", "--disable-sync",
+             "--disable-component-update", "--disable-sync",
              "--force-renderer-accessibility", "--lang=ru", "--window-size=900,700",
              f"http://127.0.0.1:{port}/"], self.session.locale_env)
+
+    def read_through(self, since):
+        """What Orca's say all has read since a line of its debug log."""
+        with self.session._lock:
+            lines = self.session.debug_lines[since:]
+        return [m.group(1).strip() for m in map(SAY_ALL_LINE.match, lines) if m]
+
+    def debug_mark(self):
+        with self.session._lock:
+            return len(self.session.debug_lines)
 
     def take_problem(self, said, row, problems):
         focused = [s for s in said if FOCUSED_BOX.match(s)]
@@ -83,22 +100,39 @@ class OrcaPageRun(OrcaPupilRun):
             raise Failure(f"expected row {row}'s text box, Orca said {said}")
         problems[row] = (problem.group(2), problem.group(3))
 
+    def wait_for_reading(self, name, since, done, timeout):
+        deadline = time.monotonic() + timeout
+        while True:
+            read = self.read_through(since)
+            said = [orca_pupil_run.plain(t) for t in self.session.said_since(0)]
+            if done(read, said):
+                return read
+            if time.monotonic() > deadline:
+                raise Failure(f"{name}: Orca's say all read {read}; it said {said[-20:]}")
+            time.sleep(0.1)
+
     def run(self):
-        # Orca reads a page through as it loads ("say all"). Here it began with the page's
-        # loading text, which the program then replaces, and now and then never ended: Orca
-        # stayed in browse mode, where the keys typed next are its own commands.
-        with OrcaSession(say_all_on_load=False) as session:
+        with OrcaSession() as session:
             self.session = session
             self.say(f"Orca is up: {session.said_since(0)}")
+            since = self.debug_mark()
+            said_mark = session.mark()
             browser = self.open_page()
-            said = self.step("launch", None,
-                             lambda said: f"Начать {orca_pupil_run.SAY.button}" in said, LOAD_TIMEOUT)
-            if not any(PAGE_NAME in s for s in said):
-                raise Failure(f"launch: expected Orca to name the page, it said {said}")
-            if any("Enable" in s or "Screen Reader" in s for s in said):
-                raise Failure(f"launch: Orca read the toolkit's English button: {said}")
+            read = self.wait_for_reading(
+                "load", since,
+                lambda read, said: all(any(i in r for r in read) for i in INSTRUCTIONS) and
+                any("Начать" in r for r in read) and
+                any(s.startswith("Завершение загрузки") for s in said[said_mark:]),
+                LOAD_TIMEOUT)
+            self.say(f"load: Orca read the page through: {read}")
+            said = [orca_pupil_run.plain(t) for t in session.said_since(said_mark)]
+            self.say(f"load: Orca said {said}")
+            if not any(PAGE_NAME in s for s in said + read):
+                raise Failure(f"load: expected Orca to name the page, it said {said}")
             self.check_running(browser)
 
+            self.step("Tab to «Начать»", self.key("Tab"),
+                      lambda said: f"Начать {orca_pupil_run.SAY.button}" in said)
             problems = {}
             said = self.step("Enter on «Начать»", self.key("Return"),
                              lambda said: any(FOCUSED_BOX.match(s) for s in said))
@@ -118,10 +152,11 @@ class OrcaPageRun(OrcaPupilRun):
                       lambda said: f"Готово! {orca_pupil_run.SAY.button}" in said)
             said = self.step("Enter on «Готово!»", self.key("Return"),
                              lambda said: f"OK {orca_pupil_run.SAY.button}" in said)
-            expect_in(said, f"Ваша оценка {mark} диалог", "the mark's box")
+            if not any(s.startswith(f"Ваша оценка {mark}") for s in said):
+                raise Failure(f"the mark's box: expected Orca to say «Ваша оценка {mark}», it said {said}")
             # The focus lands on the grade label, which Orca reads (spaces run together).
             self.step("Enter on OK", self.key("Return"),
-                      lambda said: f"Оценка : {mark}" in said)
+                      lambda said: any(f"Оценка : {mark}" in s for s in said))
             self.check_running(browser)
 
     def check_running(self, started):

@@ -1,118 +1,119 @@
-// The page without a connection, in headless Chromium: after a first visit, a repeat visit
-// downloads nothing the browser has, and a reload offline loads the page and runs the test (the
-// language in the address too). The server's validators answer a file the browser has with 304.
-// A new build's worker replaces the old one's cache.
+// The page without a connection, in headless Chromium, against a real web server or the
+// suite's own: the first visit keeps the whole build (the service worker registered only once
+// the page has started, nothing downloaded twice), a repeat visit downloads 0 bytes, and with
+// the server gone (stopped: nothing the page or its worker asks can reach it) the page loads
+// and a whole test runs, in the address's language too (?lang=).
 //
-//     node tests/web/offline.mjs --site build-web/site
+//     node tests/web/offline.mjs --site build-web/site [--server node|nginx|apache]
+//         [--figures FILE] [--budget BYTES]
+//
+// --figures writes the first visit's and the repeat visit's bytes as JSON (scripts/bench);
+// --budget fails a first visit that downloads more (the bodies the server sent, the worker's
+// copy included).
 import assert from 'node:assert/strict';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
-import { serveSite } from './serve.mjs';
-import { click, item, launchChromium, runCases, useLanguage, waitFor } from './page.mjs';
-import { rows, started } from './sheet.mjs';
+import { runCases } from './page.mjs';
+import { startServer } from './servers.mjs';
+import {
+  launchChromium, listedFiles, noteRegistration, runEmptyTest, separatorShown, useLanguage, waitForKept,
+  waitForStart,
+  closeBrowser,
+} from './site.mjs';
 
-const { values: options } = parseArgs({ options: { site: { type: 'string' } } });
+const { values: options } = parseArgs({
+  options: { site: { type: 'string' }, server: { type: 'string', default: 'node' },
+             figures: { type: 'string' }, budget: { type: 'string' } },
+});
 assert.ok(options.site, '--site DIR is needed');
 
-// A copy of the site, which the last check changes as a new build would.
-const site = mkdtempSync(join(tmpdir(), 'ddt-site-'));
-cpSync(options.site, site, { recursive: true });
-const served = [];
-const server = await serveSite(site, 0, (path, bytes, status) => served.push({ path, bytes, status }));
-const origin = `http://127.0.0.1:${server.address().port}`;
+const root = mkdtempSync(join(tmpdir(), 'ddt-offline-'));
+cpSync(options.site, root, { recursive: true });
+const build = { files: listedFiles(root) };
+const server = await startServer(options.server, root);
+const { origin } = server;
+const figures = {};
 
-const cacheNames = (page) => page.evaluate(() => caches.keys());
+const sum = (requests) => requests.reduce((total, r) => total + r.bytes, 0);
 
-async function validators() {
-  const first = await fetch(`${origin}/decimal-division-test.wasm`,
-                            { headers: { 'Accept-Encoding': 'gzip' } });
-  await first.arrayBuffer();
-  const tag = first.headers.get('etag');
-  assert.ok(tag, 'the server sends an ETag');
-  assert.ok(first.headers.get('last-modified'), 'and a Last-Modified');
-  const again = await fetch(`${origin}/decimal-division-test.wasm`,
-                            { headers: { 'Accept-Encoding': 'gzip', 'If-None-Match': tag } });
-  assert.equal(again.status, 304, 'a file the browser has comes back as 304');
-  assert.equal((await again.arrayBuffer()).byteLength, 0);
-  const since = await fetch(`${origin}/index.html`, {
-    headers: { 'If-Modified-Since': first.headers.get('last-modified') },
-  });
-  assert.equal(since.status, 304, 'and so for If-Modified-Since');
-}
-
-async function offlineRun(browser) {
-  served.length = 0;
+async function firstVisit(browser) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 800, height: 600 });
   await useLanguage(page, 'ru-RU');
+  await page.evaluateOnNewDocument(noteRegistration);
+  server.requests();
   await page.goto(`${origin}/`);
-  await waitFor(page, 'the window with «Начать»', (t) => started(t) && t);
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  const until = Date.now() + 10000;
-  while ((await cacheNames(page)).length === 0) {
-    assert.ok(Date.now() < until, 'the site is cached within ten seconds');
-    await new Promise((r) => setTimeout(r, 100));
+  await waitForStart(page);
+  await waitForKept(page, build, 'the whole build in the worker\'s keeping');
+  assert.equal(await page.evaluate(() => window.registeredAfterStart), true,
+               'the page registers its worker only once it has started');
+  const requests = server.requests();
+  figures.firstVisitBytes = sum(requests);
+  figures.firstVisitRequests = requests.length;
+  // The worker checks what the page has just loaded with the server (304), not downloading it
+  // again. (What the browser fetches by itself, as the tab's icon, may cross the worker's own
+  // fetch.)
+  const loaded = await page.evaluate(() => window.loadedBeforeRegistration);
+  for (const file of build.files) {
+    const paths = file.name === 'index.html' ? ['/', '/index.html'] : [`/${file.name}`];
+    if (!paths.some((p) => loaded.includes(p))) continue;
+    const full = requests.filter((r) => paths.includes(r.path) && r.status === 200);
+    assert.equal(full.length, 1, `${file.name} was downloaded ${full.length} times: ` +
+              JSON.stringify(requests));
   }
-  const [cache] = await cacheNames(page);
-  assert.match(cache, /^decimal-division-test-[0-9a-f]{12}$/, 'one cache, named by the build');
-  // The worker took the program's files with the server's validators: nothing twice in full.
-  const full = served.filter((s) => s.status === 200).map((s) => s.path);
-  assert.equal(full.filter((p) => p.endsWith('.wasm')).length, 1,
-               `the program was downloaded once (${JSON.stringify(served)})`);
-
-  // A repeat visit: nothing comes from the server.
-  served.length = 0;
-  await page.reload();
-  await waitFor(page, 'the window on a repeat visit', (t) => started(t) && t);
-  assert.deepEqual(served.filter((s) => s.status === 200), [], 'a repeat visit downloads nothing');
-
-  // Offline: the page loads from the cache, in the address's language too, and the test runs.
+  console.log(`  first visit: ${figures.firstVisitBytes} bytes in ${requests.length} requests`);
+  if (options.budget) {
+    assert.ok(figures.firstVisitBytes <= Number(options.budget),
+              `the first visit's ${figures.firstVisitBytes} bytes are within ${options.budget}`);
+  }
   await page.close();
-  for (const [query, separator] of [['', ','], ['?lang=en', '.']]) {
-    const offline = await browser.newPage();
-    await useLanguage(offline, 'ru-RU');
-    await offline.setOfflineMode(true);
-    await offline.goto(`${origin}/${query}`);
-    let texts = await waitFor(offline, `the window offline ${query}`, (t) => started(t) && t);
-    assert.ok(item(texts, 'label', `разделитель символ "${separator}"`), `offline ${query}`);
-    await click(offline, started(texts));
-    await waitFor(offline, 'the problems offline', (t) => rows(t).length === 10);
-    await offline.close();
-  }
-  return cache;
 }
 
-async function newBuild(browser, oldCache) {
-  // A new build: the site's files change, and with them the worker's cache name.
-  const worker = join(site, 'service-worker.js');
-  writeFileSync(worker, readFileSync(worker, 'utf8').replace(/decimal-division-test-[0-9a-f]{12}/,
-                                                              'decimal-division-test-0123456789ab'));
-  rmSync(`${worker}.gz`, { force: true });
+async function repeatVisit(browser) {
   const page = await browser.newPage();
+  await useLanguage(page, 'ru-RU');
+  server.requests();
   await page.goto(`${origin}/`);
-  await waitFor(page, 'the window with the new build', (t) => started(t) && t);
-  const until = Date.now() + 10000;
-  let names = [];
-  for (;;) {
-    names = await cacheNames(page);
-    if (names.length === 1 && names[0] !== oldCache) break;
-    assert.ok(Date.now() < until, `the new build's cache replaces the old one (${names})`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  assert.deepEqual(names, ['decimal-division-test-0123456789ab']);
+  await waitForStart(page);
+  await page.reload();
+  await waitForStart(page);
+  // Whatever the worker or the browser still asks (the worker's script, build.json) is
+  // answered with 304.
+  await new Promise((r) => setTimeout(r, 500));
+  const requests = server.requests();
+  figures.repeatVisitBytes = sum(requests);
+  assert.equal(figures.repeatVisitBytes, 0, `a repeat visit downloads 0 bytes: ${JSON.stringify(requests)}`);
+  console.log(`  repeat visits: ${requests.length} requests, ${figures.repeatVisitBytes} bytes`);
   await page.close();
+}
+
+async function offline(browser) {
+  await server.stop();
+  try {
+    for (const [query, language, separator] of [['', 'ru-RU', ','], ['?lang=en', 'ru-RU', '.'],
+                                                ['?lang=ru', 'en-US', ',']]) {
+      const page = await browser.newPage();
+      await useLanguage(page, language);
+      await page.goto(`${origin}/${query}`);
+      await waitForStart(page, `the page offline at /${query}`);
+      assert.equal(await separatorShown(page), separator, `the separator offline at /${query}`);
+      await runEmptyTest(page);
+      await page.close();
+    }
+  } finally {
+    await server.start();
+  }
 }
 
 const browser = await launchChromium();
-let cache = null;
-const failed = await runCases([['the server\'s validators', validators],
-                               ['a repeat visit and a reload offline', async () => {
-                                 cache = await offlineRun(browser);
-                               }],
-                               ['a new build replaces the cache', () => newBuild(browser, cache)]]);
-await browser.close();
-server.close();
-rmSync(site, { recursive: true, force: true });
+const failed = await runCases([
+  [`a first visit keeps the whole build (${options.server})`, () => firstVisit(browser)],
+  [`a repeat visit downloads nothing (${options.server})`, () => repeatVisit(browser)],
+  [`the page and a test with the server gone, ?lang= too (${options.server})`, () => offline(browser)],
+]);
+await closeBrowser(browser);
+await server.close();
+rmSync(root, { recursive: true, force: true });
+if (options.figures) writeFileSync(options.figures, JSON.stringify(figures, null, 1));
 process.exit(failed ? 1 : 0);

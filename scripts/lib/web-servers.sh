@@ -1,0 +1,33 @@
+# scripts/web's stages for the site on real servers and in a second browser, sourced by it:
+# the offline copy and a school's deployments against Debian's nginx and Apache (private
+# instances on free ports of the loopback, no system service) as well as the suite's own
+# server, what those servers send and the page under a content policy, whole keyboard runs in
+# Firefox ESR and in Chromium from nginx, and Orca reading a pupil's run in Chromium.
+
+# The first visit's download, faces included, as the server sent it.
+WEB_DOWNLOAD_BUDGET=$((150 * 1024))
+
+# web_servers_tests SITE_DIR FIGURES_DIR
+web_servers_tests() {
+    local site="$1" figures="$2" tests="$ROOT/tests/web" kind
+    mkdir -p "$figures"
+    for kind in node nginx apache; do
+        log "the page's offline copy from $kind"
+        node "$tests/offline.mjs" --site "$site" --server "$kind" --budget "$WEB_DOWNLOAD_BUDGET" \
+            --figures "$figures/offline-$kind.json" ||
+            die "the page's offline copy failed from $kind"
+    done
+    for kind in node nginx; do
+        log "a school's copies of the site on $kind: half copied, mixed, two folders"
+        node "$tests/deploy.mjs" --site "$site" --server "$kind" ||
+            die "the page's worker kept a broken copy on $kind"
+    done
+    log "what node, nginx and Apache send, and the page under a content policy"
+    node "$tests/headers.mjs" --site "$site" --server node --server nginx --server apache ||
+        die "the servers' answers or the content policy failed"
+    log "whole keyboard runs from nginx in Firefox ESR and in Chromium"
+    node "$tests/keyboard_run.mjs" --site "$site" --server nginx --browser firefox ||
+        die "the keyboard run failed in Firefox ESR"
+    node "$tests/keyboard_run.mjs" --site "$site" --server nginx --browser chromium ||
+        die "the keyboard run failed in Chromium from nginx"
+}

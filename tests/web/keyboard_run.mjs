@@ -1,0 +1,101 @@
+// A whole test by keyboard alone, in Firefox ESR as Debian installs it (driven by the pinned
+// puppeteer-core through WebDriver BiDi; no browser is downloaded) or in Chromium, the site
+// served by a real web server or the suite's own: Tab to «Начать», Enter, the ten answers typed (nine right, one
+// wrong), Tab to «Готово!», Enter, the mark's box, Enter on its OK, the mark on the window and
+// each row's verdict in its colour beside the right quotient.
+//
+//     node tests/web/keyboard_run.mjs --site build-web/site [--server node|nginx|apache]
+//         [--browser firefox|chromium]
+import assert from 'node:assert/strict';
+import { cpSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { parseArgs } from 'node:util';
+import { runCases } from './page.mjs';
+import { startServer } from './servers.mjs';
+import {
+  ROWS, launchChromium, launchFirefox, markFor, quotientText, readWindow, separatorShown, until, useLanguage, waitForStart,
+  closeBrowser,
+} from './site.mjs';
+
+const { values: options } = parseArgs({
+  options: { site: { type: 'string' }, server: { type: 'string', default: 'node' },
+             browser: { type: 'string', default: 'firefox' } },
+});
+assert.ok(options.site, '--site DIR is needed');
+
+const focused = (page) => page.evaluate(() => document.activeElement?.id ?? null);
+const colour = (page, id) => page.evaluate((i) => getComputedStyle(document.getElementById(i)).color, id);
+const GREEN = 'rgb(0, 128, 0)';
+const RED = 'rgb(255, 0, 0)';
+
+async function press(page, key, expected, what) {
+  await page.keyboard.press(key);
+  const now = await until(`the focus on ${expected} after ${what}`, async () => {
+    const id = await focused(page);
+    return id === expected && id;
+  }, 10000).catch(async (error) => {
+    throw new Error(`${error.message}; the focus is on ${await focused(page)}`);
+  });
+  return now;
+}
+
+async function keyboardRun(server) {
+  const browser = options.browser === 'firefox' ? await launchFirefox() : await launchChromium();
+  try {
+    const page = await browser.newPage();
+    if (options.browser !== 'firefox') await useLanguage(page, 'ru-RU');
+    await page.goto(`${server.origin}/`);
+    await waitForStart(page);
+    const separator = await separatorShown(page);
+    assert.equal(separator, ',', 'a Russian browser writes the test with ","');
+    await press(page, 'Tab', 'Button1', 'the first Tab');
+    await press(page, 'Enter', 'Edit1', 'Enter on «Начать»');
+    const ids = ROWS.flatMap((r) => [r.dividend, r.divisor]);
+    const sheet = await readWindow(page, ids);
+    const right = ROWS.map((r) => quotientText(sheet[r.dividend].text.trim(), sheet[r.divisor].text.trim(), separator));
+    assert.ok(right.every(Boolean), `every problem has an exact quotient: ${JSON.stringify(sheet)}`);
+    // Nine right; the last with a digit too many.
+    const typed = right.map((q, i) => (i === 9 ? `${q}1` : q));
+    for (let i = 0; i < 10; ++i) {
+      if (i > 0) await press(page, 'Tab', ROWS[i].entry, `Tab from row ${i}`);
+      await page.keyboard.type(typed[i]);
+      const { [ROWS[i].entry]: entry } = await readWindow(page, [ROWS[i].entry]);
+      assert.equal(entry.text, typed[i], `row ${i + 1} holds what was typed`);
+    }
+    await press(page, 'Tab', 'Button2', 'Tab from row 10');
+    await press(page, 'Enter', 'MessageOk', 'Enter on «Готово!»');
+    const mark = markFor(9);
+    const box = await readWindow(page, ['MessageBox', 'MessageText']);
+    assert.ok(box.MessageBox.shown, 'the mark\'s box is open');
+    assert.equal(box.MessageText.text.trim(), `Ваша оценка ${mark}`);
+    // The box closed, the focus is on the grade label, which has the mark.
+    await press(page, 'Enter', 'Label77', 'Enter on OK');
+    const graded = await until('the mark on the window', async () => {
+      const seen = await readWindow(page, ['MessageBox', 'Label77']);
+      return !seen.MessageBox.shown && seen.Label77.shown && seen.Label77.text !== 'Оценка  : ' && seen;
+    }, 10000);
+    assert.equal(graded.Label77.text, `Оценка  : ${mark}`);
+    const verdicts = await readWindow(page, ROWS.flatMap((r) => [r.verdict, r.answer]));
+    for (let i = 0; i < 10; ++i) {
+      const verdict = verdicts[ROWS[i].verdict];
+      assert.ok(verdict.shown && verdicts[ROWS[i].answer].shown, `row ${i + 1}'s verdict and answer show`);
+      assert.equal(verdict.text.trim(), i === 9 ? 'Ошибка!' : 'Верно!', `row ${i + 1}'s verdict`);
+      assert.equal(await colour(page, ROWS[i].verdict), i === 9 ? RED : GREEN, `row ${i + 1}'s colour`);
+      assert.equal(verdicts[ROWS[i].answer].text.trim(), right[i], `row ${i + 1}'s quotient`);
+    }
+    console.log(`  ${(await browser.version())}: typed ${typed.join(' ')}; the mark ${mark}`);
+  } finally {
+    await closeBrowser(browser);
+  }
+}
+
+// The site as a school would copy it, in a folder every server's user may read.
+const site = mkdtempSync(join(tmpdir(), 'ddt-keyboard-'));
+cpSync(options.site, site, { recursive: true });
+const server = await startServer(options.server, site);
+const failed = await runCases([[`a whole test by keyboard in ${options.browser} (${options.server})`,
+                                () => keyboardRun(server)]]);
+await server.close();
+rmSync(site, { recursive: true, force: true });
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,267 @@
+// What the offline, deployment and second-browser suites share: the built site as its
+// build.json lists it, new builds made from it as a school's next copy would be, the page's
+// window read through its elements (their ids are the window's control names), and what the
+// page's service worker keeps.
+import puppeteer from 'puppeteer-core';
+import { createHash } from 'node:crypto';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+
+export const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
+export const FIREFOX = process.env.FIREFOX ?? '/usr/bin/firefox-esr';
+
+// The rows' controls: [number, dividend, divisor, entry, verdict, answer] label numbers.
+export const ROWS = [
+  [7, 8, 10, 1, 13, 12], [14, 15, 17, 2, 19, 20], [21, 22, 23, 3, 26, 27],
+  [28, 29, 31, 4, 33, 34], [35, 36, 38, 5, 40, 41], [42, 43, 45, 6, 47, 48],
+  [49, 50, 52, 7, 54, 55], [56, 57, 59, 8, 61, 62], [63, 64, 66, 9, 68, 69],
+  [70, 71, 73, 10, 75, 76],
+].map(([number, dividend, divisor, entry, verdict, answer]) => ({
+  number: `Label${number}`, dividend: `Label${dividend}`, divisor: `Label${divisor}`,
+  entry: `Edit${entry}`, verdict: `Label${verdict}`, answer: `Label${answer}`,
+}));
+
+// Headless Chromium with a profile of its own; the sandbox is left out only as root, where
+// Chromium refuses it.
+export async function launchChromium(more = []) {
+  const profile = mkdtempSync(join(tmpdir(), 'ddt-chromium-'));
+  const args = ['--lang=ru-RU', '--disable-background-networking', '--no-first-run',
+                '--mute-audio', ...more];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: CHROMIUM, headless: true, userDataDir: profile, args,
+  });
+  // The profile goes once Chromium has ended: before that it may still be writing to it.
+  browser.process()?.once('exit', () => rmSync(profile, { recursive: true, force: true }));
+  return browser;
+}
+
+// Closes the browser; Chromium is ended if it has not ended by itself a second later.
+export async function closeBrowser(browser) {
+  const child = browser.process();
+  const ended = child ? new Promise((r) => child.once('exit', r)) : Promise.resolve();
+  await Promise.race([browser.close(), new Promise((r) => setTimeout(r, 1000))]);
+  if (child && child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
+  await ended;
+}
+
+// Headless Firefox ESR as installed, through WebDriver BiDi.
+export async function launchFirefox() {
+  return puppeteer.launch({
+    browser: 'firefox', executablePath: FIREFOX, headless: true,
+    extraPrefsFirefox: { 'intl.accept_languages': 'ru-RU, ru', 'intl.locale.requested': 'ru' },
+  });
+}
+
+export async function useLanguage(page, language) {
+  await page.evaluateOnNewDocument((l) => {
+    Object.defineProperty(navigator, 'languages', { get: () => [l] });
+    Object.defineProperty(navigator, 'language', { get: () => l });
+  }, language);
+}
+
+// Waits until `probe()` (in node) gives something; fails with `what` and the last value.
+export async function until(what, probe, ms = 20000) {
+  const end = Date.now() + ms;
+  let last;
+  for (;;) {
+    try {
+      last = await probe();
+      if (last) return last;
+    } catch (error) {
+      last = error.message;
+    }
+    if (Date.now() > end) {
+      throw new Error(`${what} did not come within ${ms} ms (last seen: ${JSON.stringify(last)})`);
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+// The text of each element of `ids`, and whether it is shown.
+export function readWindow(page, ids) {
+  return page.evaluate((names) => Object.fromEntries(names.map((id) => {
+    const element = document.getElementById(id);
+    return [id, element ? {
+      text: element.tagName === 'INPUT' ? element.value : element.textContent,
+      shown: element.checkVisibility ? element.checkVisibility() : element.offsetParent !== null,
+    } : null];
+  })), ids);
+}
+
+const NUMBER = /^\d+([,.]\d+)?$/;
+
+// For evaluateOnNewDocument: notes the page's first registration of its worker, whether the
+// page had started then (as waitForStart sees it) and what it had loaded by then, and what became of the worker it installed:
+// window.worker is 'activated' or 'redundant' (its installation failed) once settled.
+export function noteRegistration() {
+  const register = ServiceWorkerContainer.prototype.register;
+  ServiceWorkerContainer.prototype.register = function (...args) {
+    if (window.registeredAfterStart === undefined) {
+      window.loadedBeforeRegistration = [location.pathname,
+        ...performance.getEntriesByType('resource').map((entry) => new URL(entry.name).pathname)];
+      const form = document.getElementById('Form1');
+      window.registeredAfterStart = !!form && !form.hasAttribute('aria-busy') &&
+        !!document.getElementById('Button1')?.checkVisibility();
+    }
+    const registering = register.apply(this, args);
+    registering.then((registration) => {
+      const worker = registration.installing || registration.waiting;
+      if (!worker) {
+        window.worker = registration.active ? 'activated' : 'none';
+        return;
+      }
+      const settle = () => {
+        if (worker.state === 'activated' || worker.state === 'redundant') window.worker = worker.state;
+      };
+      worker.addEventListener('statechange', settle);
+      settle();
+    }, () => { window.worker = 'refused'; });
+    return registering;
+  };
+}
+
+// The page has started once the logic has made the sheet: the window is no longer marked busy
+// (aria-busy, which the page's markup carries until then) and shows «Начать» or the rows.
+export const STARTED = () => {
+  const window = document.getElementById('Form1');
+  const shown = (id) => document.getElementById(id)?.checkVisibility?.() ?? false;
+  return !!window && !window.hasAttribute('aria-busy') && (shown('Button1') || shown('GroupBox1'));
+};
+
+export async function waitForStart(page, what = 'the page to start') {
+  return until(what, async () => {
+    const seen = await readWindow(page, ['problem']);
+    if (seen.problem?.shown && seen.problem.text.trim()) throw new Error(`the page says: ${seen.problem.text}`);
+    return page.evaluate(STARTED);
+  });
+}
+
+// «Начать», then «Готово!» with every field empty: the box gives the mark 2.
+export async function runEmptyTest(page) {
+  const ready = await waitForStart(page);
+  await page.click('#Button1');
+  await until('the rows after «Начать»', async () => (await readWindow(page, ['Edit10']))
+    .Edit10?.shown);
+  await until('«Готово!» to show', async () => (await readWindow(page, ['Button2'])).Button2?.shown);
+  await page.click('#Button2');
+  const box = await until('the mark\'s box', async () => {
+    const seen = await readWindow(page, ['MessageBox', 'MessageText']);
+    return seen.MessageBox?.shown && seen.MessageText.text.trim();
+  });
+  if (box !== 'Ваша оценка 2') throw new Error(`the box said «${box}», not «Ваша оценка 2»`);
+  return ready;
+}
+
+// The separator the instructions name: «разделитель символ ","».
+export async function separatorShown(page) {
+  const { Label78: label } = await readWindow(page, ['Label78']);
+  const found = /символ\s*"(.)"/.exec(label?.text ?? '');
+  return found && found[1];
+}
+
+const sha256 = (data) => createHash('sha256').update(data).digest('hex');
+
+// The site's files as build.json lists them, [{name, sha256, size}], but for the worker's own
+// script, which the browser keeps.
+export function listedFiles(site) {
+  const manifest = JSON.parse(readFileSync(join(site, 'build.json'), 'utf8'));
+  let files = manifest.files;
+  if (!Array.isArray(files)) files = Object.entries(files).map(([name, f]) => ({ name, ...f }));
+  return files.map((f) => ({ name: f.name ?? f.path, sha256: f.sha256, size: f.size ?? f.bytes }))
+    .filter((f) => !/\.gz$|^(service-worker\.js|build\.json)$/.test(f.name));
+}
+
+// Writes a file of a site and its build.json entry: what a build step would have made.
+function writeListed(site, name, data) {
+  mkdirSync(dirname(join(site, name)), { recursive: true });
+  writeFileSync(join(site, name), data);
+  writeFileSync(join(site, `${name}.gz`), gzipSync(data, { level: 9 }));
+  const manifest = JSON.parse(readFileSync(join(site, 'build.json'), 'utf8'));
+  const entry = { sha256: sha256(data), size: data.length };
+  if (Array.isArray(manifest.files)) {
+    const key = manifest.files.some((f) => f.path !== undefined) ? 'path' : 'name';
+    const at = manifest.files.findIndex((f) => f[key] === name);
+    const sizeKey = manifest.files.some((f) => f.bytes !== undefined) ? 'bytes' : 'size';
+    const row = { ...(at >= 0 ? manifest.files[at] : {}), [key]: name, sha256: entry.sha256,
+                  [sizeKey]: entry.size };
+    if (at >= 0) manifest.files[at] = row; else manifest.files.push(row);
+  } else {
+    manifest.files[name] = { ...manifest.files[name], ...entry };
+  }
+  writeFileSync(join(site, 'build.json'), JSON.stringify(manifest, null, 1));
+  writeFileSync(join(site, 'build.json.gz'), gzipSync(readFileSync(join(site, 'build.json'))));
+}
+
+// A build made from the site, as the next build would differ from it: its page marked with
+// `tag` (a comment in its body), and one more file the page never loads but the offline copy
+// must hold (as the faces, loaded only when drawn), `late.<hash>.bin`, of `size` bytes.
+export function makeBuild(from, to, tag, size = 200000) {
+  rmSync(to, { recursive: true, force: true });
+  cpSync(from, to, { recursive: true });
+  const page = readFileSync(join(to, 'index.html'), 'utf8')
+    .replace(/<\/body>/i, `<!-- build ${tag} --></body>`);
+  writeListed(to, 'index.html', Buffer.from(page));
+  const late = Buffer.alloc(size);
+  for (let i = 0; i < size; ++i) late[i] = (i * 7 + tag.charCodeAt(0) * 13 + (i >> 8)) & 0xff;
+  const name = `late.${sha256(late).slice(0, 12)}.bin`;
+  writeListed(to, name, late);
+  return { dir: to, tag, late: name, files: listedFiles(to) };
+}
+
+// Which build the page in the tab shows (the tag of makeBuild).
+export const buildShown = (page) => page.evaluate(() => {
+  const found = /<!-- build (\S+) -->/.exec(document.body.innerHTML);
+  return found ? found[1] : null;
+});
+
+// What the page's worker keeps for the page's folder: the caches of its scope and the files
+// of the build it serves, with their bytes.
+export const kept = (page) => page.evaluate(async () => {
+  const scope = new URL('./', location.href).href;
+  const prefix = `decimal-division-test ${scope} `;
+  const names = (await caches.keys()).filter((n) => n.startsWith(prefix));
+  const stateCache = await caches.open(`${prefix}state`);
+  const state = await stateCache.match(`${scope}build-state`);
+  const current = state ? (await state.json()).current : null;
+  const files = {};
+  if (current && names.includes(prefix + current)) {
+    const cache = await caches.open(prefix + current);
+    for (const request of await cache.keys()) {
+      files[request.url.slice(scope.length)] = (await (await cache.match(request)).arrayBuffer()).byteLength;
+    }
+  }
+  return { names: names.map((n) => n.slice(prefix.length)), current, files };
+});
+
+// Waits until the worker serves a build holding every file of `build` at its size.
+export async function waitForKept(page, build, what) {
+  return until(what, async () => {
+    const found = await kept(page);
+    return build.files.every((f) => found.files[f.name] === f.size) && found;
+  });
+}
+
+// The exact quotient of two decimal texts as the test writes it, or null where it does not end
+// within fifteen significant digits.
+export function quotientText(dividend, divisor, separator) {
+  const read = (text) => {
+    const [whole, fraction = ''] = text.replace(',', '.').split('.');
+    return { digits: BigInt(whole + fraction), scale: fraction.length };
+  };
+  const a = read(dividend), b = read(divisor);
+  const places = 30;
+  const numerator = a.digits * 10n ** BigInt(b.scale + places);
+  const denominator = b.digits * 10n ** BigInt(a.scale);
+  if (numerator % denominator !== 0n) return null;
+  const text = (numerator / denominator).toString().padStart(places + 1, '0');
+  const whole = text.slice(0, -places).replace(/^0+(?=\d)/, '');
+  const fraction = text.slice(-places).replace(/0+$/, '');
+  if ((whole + fraction).replace(/^0+/, '').length > 15) return null;
+  return fraction ? `${whole}${separator}${fraction}` : whole;
+}
+
+export const MARKS = { 10: 5, 9: 4, 8: 3 };
+export const markFor = (right) => MARKS[right] ?? 2;
