@@ -84,7 +84,8 @@ async function keyboardRun(browser, server) {
     } else {
       assert.equal(focused(started).name, name, 'row 1 is named by its problem');
     }
-    const typed = i < 9 ? sheet[i].answer : '1';
+    // Row 10 wrong whatever its quotient (a quotient of 1 is among the problems).
+    const typed = i < 9 ? sheet[i].answer : `${sheet[i].answer}9`;
     await page.keyboard.type(typed);
     nodes = await tree(page);
     assert.equal(focused(nodes).value, typed, `row ${i + 1} holds what was typed`);
@@ -92,7 +93,10 @@ async function keyboardRun(browser, server) {
   await focusedAfter(page, 'Tab', '«Готово!»', (n) => n.role === 'button' && n.name === 'Готово!');
   const boxed = await focusedAfter(page, 'Enter', 'the box\'s OK',
                                    (n) => n.role === 'button' && n.name === 'OK');
-  assert.ok(find(boxed.nodes, 'dialog', 'Ваша оценка 4'), 'the box is a dialog named by the mark');
+  const dialog = find(boxed.nodes, 'dialog', 'Ваша оценка 4');
+  assert.ok(dialog, 'the box is a dialog named by the mark');
+  // Modal: a reader cannot wander from the box into the window behind it.
+  assert.equal(dialog.modal, true, 'the box is modal');
   // The paragraph's name has its blanks run together; its text has them as written.
   await focusedAfter(page, 'Enter', 'the mark',
                      (n) => (n.children ?? []).some((c) => c.name === 'Оценка  : 4'));
