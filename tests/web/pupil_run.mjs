@@ -1,7 +1,7 @@
 // A pupil's runs of the web page in headless Chromium, through real clicks and keys on its
 // elements:
 // - in Russian: only the title, the instructions and «Начать» at first (no problem anywhere in
-//   the page); «Начать» puts the focus on row 1; right and wrong answers computed from the
+//   the page), the window at its own size; «Начать» puts the focus on row 1; right and wrong answers computed from the
 //   problems shown (one typed with the keypad's decimal key), Enter and Esc in a field pressing
 //   nothing, a character that draws nothing refused, Tab through the rows to «Готово!», Space on
 //   it, the box over the verdicts with the grade label still without its mark, the verdicts'
@@ -15,11 +15,14 @@
 // - in a view smaller than the window: the page scrolls and the window keeps its size;
 // - without WebAssembly or BigInt, with the logic's file missing, under a content policy that
 //   forbids WebAssembly: a Russian message; under the policy the page asks for, the test runs,
-//   compiled as it downloads (instantiateStreaming).
+//   compiled as it downloads (instantiateStreaming);
+// - the site's files: each named after its content (but index.html and service-worker.js), each
+//   listed in build.json with its SHA-256 and size.
 //
 //     node tests/web/pupil_run.mjs --site build-web/site [--screenshots DIR]
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { mkdirSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { serveSite } from './serve.mjs';
@@ -89,6 +92,10 @@ async function russianRun(browser, server) {
                'the logic compiles as it downloads');
   void streamed;
   assert.equal(state.separatorLabel, 'разделитель символ ","');
+  assert.deepEqual(await page.$eval('#Form1', (f) => {
+    const r = f.getBoundingClientRect();
+    return [r.width, r.height];
+  }), [WIDTH, HEIGHT], 'a desktop browser shows the window at its own size (not a tablet\'s)');
   assert.ok(!state.panel && !state.done && state.gradeLabel === null && state.timeLeft === null,
             'before «Начать» only the title, the instructions and «Начать» show');
   assert.ok(state.rows.every((r) => r.dividend === '' && r.divisor === ''),
@@ -367,6 +374,28 @@ async function underThePolicy(browser) {
   }
 }
 
+// --- the site's files --------------------------------------------------------------------------
+
+// Every file but index.html and service-worker.js is named after its content, so that no browser
+// or cache can mix two builds; build.json lists every file with its SHA-256 and size.
+async function siteFiles() {
+  const site = options.site;
+  const build = JSON.parse(readFileSync(join(site, 'build.json'), 'utf8'));
+  const listed = new Set(build.files.map((f) => f.name));
+  for (const name of readdirSync(site)) {
+    if (name !== 'build.json' && !name.endsWith('.gz')) assert.ok(listed.has(name), `${name} is in build.json`);
+  }
+  for (const file of build.files) {
+    const data = readFileSync(join(site, file.name));
+    const sum = createHash('sha256').update(data).digest('hex');
+    assert.equal(file.sha256, sum, `${file.name}'s SHA-256 in build.json`);
+    assert.equal(file.bytes, data.length, `${file.name}'s size in build.json`);
+    if (file.name === 'index.html' || file.name === 'service-worker.js') continue;
+    const named = (file.name.match(/[0-9a-f]{8,}/g) ?? []).some((hex) => sum.startsWith(hex));
+    assert.ok(named, `${file.name} is named after its content (${sum.slice(0, 12)}…)`);
+  }
+}
+
 const server = await serveSite(options.site);
 const browser = await launchChromium();
 const failed = await runCases([['a whole test in Russian', russianRun],
@@ -375,7 +404,8 @@ const failed = await runCases([['a whole test in Russian', russianRun],
                                ['the browser\'s dark colours', darkColours],
                                ['a view smaller than the window', smallView],
                                ['where the page cannot run', unableBrowsers],
-                               ['under the content policy', underThePolicy]],
+                               ['under the content policy', underThePolicy],
+                               ['the site\'s files', siteFiles]],
                              browser, server);
 await browser.close();
 server.close();
