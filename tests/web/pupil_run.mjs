@@ -111,11 +111,13 @@ async function russianRun(browser, server) {
   const sheet = problems(state);
   assert.ok(sheet.every((p) => p.answer !== null), 'every quotient ends');
 
-  // Rows 1 to 8 right (row 2 through the keypad's decimal key, which a Russian layout sends as
-  // "," and an English one as "."), row 9 with "." for "," and row 10 empty: mark 3.
+  // Rows 1 to 8 right (the first of them with a separator through the keypad's decimal key,
+  // which a Russian layout sends as "," and an English one as "."), row 9 with "." for "," and
+  // row 10 empty: mark 3.
+  const keypadRow = sheet.slice(0, 8).findIndex((p) => p.answer.includes(','));
   for (let i = 0; i < 8; ++i) {
     const answer = sheet[i].answer;
-    if (i === 1 && answer.includes(',')) {
+    if (i === keypadRow) {
       const [whole, fraction] = answer.split(',');
       await page.keyboard.type(whole);
       await pressKeypadDecimal(page, '.');
@@ -139,7 +141,9 @@ async function russianRun(browser, server) {
   assert.equal(state.focus, 'Edit10', 'Tab goes through the rows in order');
   assert.equal(state.box, null, 'nothing graded yet');
   assert.equal(state.rows[4].entry, sheet[4].answer, 'what draws nothing was refused');
-  assert.equal(state.rows[1].entry, sheet[1].answer, 'the keypad typed the separator');
+  if (keypadRow >= 0) {
+    assert.equal(state.rows[keypadRow].entry, sheet[keypadRow].answer, 'the keypad typed the separator');
+  }
   await page.keyboard.press('Tab');
   assert.equal((await windowState(page)).focus, 'Button2', 'then to «Готово!»');
   await screenshot(page, 'answered');
@@ -262,11 +266,16 @@ async function separatorOf(browser, server, language, query, expected) {
   assert.ok(state.rows.some((r) => `${r.dividend}${r.divisor}`.includes(expected)) &&
             state.rows.every((r) => !`${r.dividend}${r.divisor}`.includes(other)),
             `the problems are written with "${expected}"`);
-  // The keypad's decimal key types the separator, whatever the layout sends.
-  await page.keyboard.type('1');
+  // The keypad's decimal key types the separator, whatever the layout sends, where the caret is:
+  // here put in last, between the digits typed first.
+  await page.keyboard.type('15');
+  await page.keyboard.press('ArrowLeft');
   await pressKeypadDecimal(page, other);
-  await page.keyboard.type('5');
   assert.equal((await windowState(page)).rows[0].entry, `1${expected}5`);
+  // Behind the box the field shows what the test graded: the separator reached it.
+  await click(page, 'Button2');
+  state = await waitFor(page, 'the box', (s) => s.box && s);
+  assert.equal(state.rows[0].entry, `1${expected}5`, 'the test graded what the keypad typed');
   await page.close();
 }
 
@@ -326,6 +335,8 @@ async function cannotRun(browser, site, { before = null, serve = {}, expected })
         document.getElementById('problem').textContent, { timeout: 10000 })
       .then((h) => h.jsonValue());
     assert.match(problem, expected);
+    assert.equal(await page.$eval('#problem', (p) => p.getAttribute('role')), 'alert',
+                 'a screen reader is told at once');
     assert.ok(await page.$eval('#Form1', (f) => f.hidden), 'the window is not left half working');
     await page.close();
     return requested;
