@@ -121,6 +121,18 @@ async function reloadDuringTheTest(browser, server) {
   await page.close();
 }
 
+// The tab's renderer dies (nothing of the page runs as it goes: no beforeunload, no pagehide);
+// then the tab is loaded again.
+async function crashAndReload(page) {
+  const session = await page.createCDPSession();
+  await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('the renderer did not die within 10 s')), 10000);
+    page.once('error', () => { clearTimeout(timer); resolve(); });
+    session.send('Page.crash').catch(() => {});
+  });
+  await page.reload().catch(() => {});
+}
+
 // The renderer dies after a keystroke: the record was kept as the pupil typed, by the keystroke
 // itself (the page's wake-ups are held, so none of them can have written it).
 async function crashedRenderer(browser, server) {
@@ -134,13 +146,7 @@ async function crashedRenderer(browser, server) {
   const rows = (record ?? '').split('\n').filter((line) => line.split('\t').length === 3);
   assert.ok(rows.length === 10 && rows[1].endsWith('\t7'),
             `the keystroke is in the record at once: ${JSON.stringify(record)}`);
-  const session = await page.createCDPSession();
-  await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('the renderer did not die within 10 s')), 10000);
-    page.once('error', () => { clearTimeout(timer); resolve(); });
-    session.send('Page.crash').catch(() => {});
-  });
-  await page.reload().catch(() => {});
+  await crashAndReload(page);
   const after = await waitFor(page, 'the page after the crash', (s) => s.ready && s.panel && s);
   assert.equal(sheetOf(after), sheetOf(state), 'the same problems');
   assert.equal(after.rows[1].entry, '7', 'the last keystroke before the crash');
@@ -204,18 +210,25 @@ async function duplicatedTab(browser, server) {
 
 async function movedClock(browser, server) {
   // Back an hour: the reload gives no time back.
-  // Three minutes with no keystroke first: the record keeps the time run as it goes, not only
-  // at the last keystroke.
   const page = await newPage(browser);
   let state = await startAndAnswerTheFirstRow(page, server);
-  await page.evaluate(() => window.clock.advance(3 * 60 * 1000));
-  state = await waitFor(page, 'three minutes on', (s) => seconds(s.timeLeft) <= 7 * 60 && s);
-  const left = seconds(state.timeLeft);
+  await page.evaluate(() => window.clock.advance(60 * 1000));
+  state = await waitFor(page, 'a minute on', (s) => seconds(s.timeLeft) <= 9 * 60 && s);
+  let left = seconds(state.timeLeft);
   await page.evaluate(() => localStorage.setItem('clock-offset', String(-3600 * 1000)));
   let after = await reloadAsked(page);
   assert.ok(after.panel, 'the test runs on');
   assert.ok(seconds(after.timeLeft) <= left, `no time back: ${left} s, then ${after.timeLeft}`);
   assert.ok(seconds(after.timeLeft) <= 600);
+
+  // Three minutes with no keystroke, then the renderer dies and the clock goes back by those
+  // three minutes: the record kept the time run as it went, not only at the last keystroke.
+  await page.evaluate(() => window.clock.advance(3 * 60 * 1000));
+  state = await waitFor(page, 'three minutes on', (s) => seconds(s.timeLeft) <= left - 3 * 60 && s);
+  left = seconds(state.timeLeft);
+  await crashAndReload(page);
+  after = await waitFor(page, 'the page after the crash', (s) => s.ready && s.panel && s);
+  assert.ok(seconds(after.timeLeft) <= left, `no time back: ${left} s, then ${after.timeLeft}`);
 
   // Forward an hour (or an hour gone by while the page was away): the ten minutes are over, and
   // the test is graded with its answers.
