@@ -258,6 +258,10 @@ async function changedRecord(browser, server) {
     const after = await reloadAsked(page);
     assert.equal(after.notice, 'Сохранённый тест повреждён или изменён: начат новый тест.', what);
     assert.ok(after.started && !after.panel, `${what}: a new test waits for «Начать»`);
+    // The bad record is gone: a reload before «Начать» has nothing to say.
+    await page.reload();
+    const again = await waitFor(page, 'the page reloaded', (s) => s.ready && s.started && s);
+    assert.equal(again.notice, '', `${what}: said once`);
     await click(page, 'Button1');
     const fresh = await waitFor(page, 'the new problems', (s) => s.panel && s);
     assert.notEqual(sheetOf(fresh), sheetOf(state), `${what}: new problems`);
