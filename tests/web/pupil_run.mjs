@@ -1,7 +1,7 @@
 // A pupil's runs of the web page in headless Chromium, through real clicks and keys on its
 // elements:
 // - in Russian: only the title, the instructions and «Начать» at first (no problem anywhere in
-//   the page); «Начать» puts the focus on row 1; right and wrong answers computed from the
+//   the page), the window at its own size; «Начать» puts the focus on row 1; right and wrong answers computed from the
 //   problems shown (one typed with the keypad's decimal key), Enter and Esc in a field pressing
 //   nothing, a character that draws nothing refused, Tab through the rows to «Готово!», Space on
 //   it, the box over the verdicts with the grade label still without its mark, the verdicts'
@@ -15,11 +15,14 @@
 // - in a view smaller than the window: the page scrolls and the window keeps its size;
 // - without WebAssembly or BigInt, with the logic's file missing, under a content policy that
 //   forbids WebAssembly: a Russian message; under the policy the page asks for, the test runs,
-//   compiled as it downloads (instantiateStreaming).
+//   compiled as it downloads (instantiateStreaming);
+// - the site's files: each named after its content (but index.html and service-worker.js), each
+//   listed in build.json with its SHA-256 and size.
 //
 //     node tests/web/pupil_run.mjs --site build-web/site [--screenshots DIR]
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { mkdirSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { serveSite } from './serve.mjs';
@@ -89,6 +92,10 @@ async function russianRun(browser, server) {
                'the logic compiles as it downloads');
   void streamed;
   assert.equal(state.separatorLabel, 'разделитель символ ","');
+  assert.deepEqual(await page.$eval('#Form1', (f) => {
+    const r = f.getBoundingClientRect();
+    return [r.width, r.height];
+  }), [WIDTH, HEIGHT], 'a desktop browser shows the window at its own size (not a tablet\'s)');
   assert.ok(!state.panel && !state.done && state.gradeLabel === null && state.timeLeft === null,
             'before «Начать» only the title, the instructions and «Начать» show');
   assert.ok(state.rows.every((r) => r.dividend === '' && r.divisor === ''),
@@ -104,11 +111,13 @@ async function russianRun(browser, server) {
   const sheet = problems(state);
   assert.ok(sheet.every((p) => p.answer !== null), 'every quotient ends');
 
-  // Rows 1 to 8 right (row 2 through the keypad's decimal key, which a Russian layout sends as
-  // "," and an English one as "."), row 9 with "." for "," and row 10 empty: mark 3.
+  // Rows 1 to 8 right (the first of them with a separator through the keypad's decimal key,
+  // which a Russian layout sends as "," and an English one as "."), row 9 with "." for "," and
+  // row 10 empty: mark 3.
+  const keypadRow = sheet.slice(0, 8).findIndex((p) => p.answer.includes(','));
   for (let i = 0; i < 8; ++i) {
     const answer = sheet[i].answer;
-    if (i === 1 && answer.includes(',')) {
+    if (i === keypadRow) {
       const [whole, fraction] = answer.split(',');
       await page.keyboard.type(whole);
       await pressKeypadDecimal(page, '.');
@@ -132,7 +141,9 @@ async function russianRun(browser, server) {
   assert.equal(state.focus, 'Edit10', 'Tab goes through the rows in order');
   assert.equal(state.box, null, 'nothing graded yet');
   assert.equal(state.rows[4].entry, sheet[4].answer, 'what draws nothing was refused');
-  assert.equal(state.rows[1].entry, sheet[1].answer, 'the keypad typed the separator');
+  if (keypadRow >= 0) {
+    assert.equal(state.rows[keypadRow].entry, sheet[keypadRow].answer, 'the keypad typed the separator');
+  }
   await page.keyboard.press('Tab');
   assert.equal((await windowState(page)).focus, 'Button2', 'then to «Готово!»');
   await screenshot(page, 'answered');
@@ -255,11 +266,16 @@ async function separatorOf(browser, server, language, query, expected) {
   assert.ok(state.rows.some((r) => `${r.dividend}${r.divisor}`.includes(expected)) &&
             state.rows.every((r) => !`${r.dividend}${r.divisor}`.includes(other)),
             `the problems are written with "${expected}"`);
-  // The keypad's decimal key types the separator, whatever the layout sends.
-  await page.keyboard.type('1');
+  // The keypad's decimal key types the separator, whatever the layout sends, where the caret is:
+  // here put in last, between the digits typed first.
+  await page.keyboard.type('15');
+  await page.keyboard.press('ArrowLeft');
   await pressKeypadDecimal(page, other);
-  await page.keyboard.type('5');
   assert.equal((await windowState(page)).rows[0].entry, `1${expected}5`);
+  // Behind the box the field shows what the test graded: the separator reached it.
+  await click(page, 'Button2');
+  state = await waitFor(page, 'the box', (s) => s.box && s);
+  assert.equal(state.rows[0].entry, `1${expected}5`, 'the test graded what the keypad typed');
   await page.close();
 }
 
@@ -319,6 +335,8 @@ async function cannotRun(browser, site, { before = null, serve = {}, expected })
         document.getElementById('problem').textContent, { timeout: 10000 })
       .then((h) => h.jsonValue());
     assert.match(problem, expected);
+    assert.equal(await page.$eval('#problem', (p) => p.getAttribute('role')), 'alert',
+                 'a screen reader is told at once');
     assert.ok(await page.$eval('#Form1', (f) => f.hidden), 'the window is not left half working');
     await page.close();
     return requested;
@@ -367,6 +385,28 @@ async function underThePolicy(browser) {
   }
 }
 
+// --- the site's files --------------------------------------------------------------------------
+
+// Every file but index.html and service-worker.js is named after its content, so that no browser
+// or cache can mix two builds; build.json lists every file with its SHA-256 and size.
+async function siteFiles() {
+  const site = options.site;
+  const build = JSON.parse(readFileSync(join(site, 'build.json'), 'utf8'));
+  const listed = new Set(build.files.map((f) => f.name));
+  for (const name of readdirSync(site)) {
+    if (name !== 'build.json' && !name.endsWith('.gz')) assert.ok(listed.has(name), `${name} is in build.json`);
+  }
+  for (const file of build.files) {
+    const data = readFileSync(join(site, file.name));
+    const sum = createHash('sha256').update(data).digest('hex');
+    assert.equal(file.sha256, sum, `${file.name}'s SHA-256 in build.json`);
+    assert.equal(file.bytes, data.length, `${file.name}'s size in build.json`);
+    if (file.name === 'index.html' || file.name === 'service-worker.js') continue;
+    const named = (file.name.match(/[0-9a-f]{8,}/g) ?? []).some((hex) => sum.startsWith(hex));
+    assert.ok(named, `${file.name} is named after its content (${sum.slice(0, 12)}…)`);
+  }
+}
+
 const server = await serveSite(options.site);
 const browser = await launchChromium();
 const failed = await runCases([['a whole test in Russian', russianRun],
@@ -375,7 +415,8 @@ const failed = await runCases([['a whole test in Russian', russianRun],
                                ['the browser\'s dark colours', darkColours],
                                ['a view smaller than the window', smallView],
                                ['where the page cannot run', unableBrowsers],
-                               ['under the content policy', underThePolicy]],
+                               ['under the content policy', underThePolicy],
+                               ['the site\'s files', siteFiles]],
                              browser, server);
 await browser.close();
 server.close();

@@ -23,12 +23,27 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // The page's calendar clock, moved for the next document by `clock-offset` in the site's local
 // storage, which the test sets: the clock moved (or the time passed) while the page was away.
-// And a record the test changed for the next document (`changed-record`), as if changed while no
-// page ran.
+// Within a document, `clock.advance(ms)` moves its steady and calendar clocks on together (time
+// passing), and `clock.holdTicks()` stops its timers' and its worker's wake-ups from reaching it,
+// so that only what a keystroke itself does is seen. And a record the test changed for the next
+// document (`changed-record`), as if changed while no page ran.
 function movableClock() {
   const realDate = Date.now;
+  const realNow = performance.now.bind(performance);
   const offset = Number(localStorage.getItem('clock-offset') || 0);
-  Date.now = () => realDate() + offset;
+  let ahead = 0;
+  let held = false;
+  Date.now = () => realDate() + offset + ahead;
+  performance.now = () => realNow() + ahead;
+  for (const name of ['setTimeout', 'setInterval']) {
+    const real = window[name].bind(window);
+    window[name] = (callback, ms, ...args) => real(() => { if (!held) callback(...args); }, ms);
+  }
+  const RealWorker = window.Worker;
+  window.Worker = class extends RealWorker {
+    set onmessage(handler) { super.onmessage = (event) => { if (!held) handler(event); }; }
+  };
+  window.clock = { advance(ms) { ahead += ms; }, holdTicks() { held = true; } };
   const changed = localStorage.getItem('changed-record');
   if (changed !== null) {
     sessionStorage.setItem('decimal-division-test.record', changed);
@@ -98,6 +113,7 @@ async function reloadDuringTheTest(browser, server) {
   assert.equal(page.dialogs.length, asked, 'after grading a reload does not ask');
   state = await waitFor(page, 'a new test', (s) => s.ready && s.started && s);
   assert.ok(!state.panel, 'the new test waits for «Начать»');
+  assert.equal(state.notice, '', 'a graded test of this tab\'s own needs no word');
   await click(page, 'Button1');
   state = await waitFor(page, 'the new problems', (s) => s.panel && s);
   assert.notEqual(sheetOf(state), sheetOf(after), 'new problems');
@@ -105,19 +121,32 @@ async function reloadDuringTheTest(browser, server) {
   await page.close();
 }
 
-// The renderer dies after a keystroke: the record was kept as the pupil typed.
+// The tab's renderer dies (nothing of the page runs as it goes: no beforeunload, no pagehide);
+// then the tab is loaded again.
+async function crashAndReload(page) {
+  const session = await page.createCDPSession();
+  await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('the renderer did not die within 10 s')), 10000);
+    page.once('error', () => { clearTimeout(timer); resolve(); });
+    session.send('Page.crash').catch(() => {});
+  });
+  await page.reload().catch(() => {});
+}
+
+// The renderer dies after a keystroke: the record was kept as the pupil typed, by the keystroke
+// itself (the page's wake-ups are held, so none of them can have written it).
 async function crashedRenderer(browser, server) {
   const page = await newPage(browser);
   let state = await startAndAnswerTheFirstRow(page, server);
   await page.keyboard.press('Tab');
+  await page.evaluate(() => window.clock.holdTicks());
   await page.keyboard.type('7');
   state = await waitFor(page, 'the second answer', (s) => s.rows[1].entry === '7' && s);
-  // Session storage reaches the browser's process a moment after it is written.
-  await sleep(1500);
-  const session = await page.createCDPSession();
-  session.send('Page.crash').catch(() => {});
-  await sleep(500);
-  await page.reload().catch(() => {});
+  const record = await page.evaluate((key) => sessionStorage.getItem(key), RECORD);
+  const rows = (record ?? '').split('\n').filter((line) => line.split('\t').length === 3);
+  assert.ok(rows.length === 10 && rows[1].endsWith('\t7'),
+            `the keystroke is in the record at once: ${JSON.stringify(record)}`);
+  await crashAndReload(page);
   const after = await waitFor(page, 'the page after the crash', (s) => s.ready && s.panel && s);
   assert.equal(sheetOf(after), sheetOf(state), 'the same problems');
   assert.equal(after.rows[1].entry, '7', 'the last keystroke before the crash');
@@ -183,14 +212,23 @@ async function movedClock(browser, server) {
   // Back an hour: the reload gives no time back.
   const page = await newPage(browser);
   let state = await startAndAnswerTheFirstRow(page, server);
-  await sleep(1100);
-  state = await windowState(page);
-  const left = seconds(state.timeLeft);
+  await page.evaluate(() => window.clock.advance(60 * 1000));
+  state = await waitFor(page, 'a minute on', (s) => seconds(s.timeLeft) <= 9 * 60 && s);
+  let left = seconds(state.timeLeft);
   await page.evaluate(() => localStorage.setItem('clock-offset', String(-3600 * 1000)));
   let after = await reloadAsked(page);
   assert.ok(after.panel, 'the test runs on');
   assert.ok(seconds(after.timeLeft) <= left, `no time back: ${left} s, then ${after.timeLeft}`);
   assert.ok(seconds(after.timeLeft) <= 600);
+
+  // Three minutes with no keystroke, then the renderer dies and the clock goes back by those
+  // three minutes: the record kept the time run as it went, not only at the last keystroke.
+  await page.evaluate(() => window.clock.advance(3 * 60 * 1000));
+  state = await waitFor(page, 'three minutes on', (s) => seconds(s.timeLeft) <= left - 3 * 60 && s);
+  left = seconds(state.timeLeft);
+  await crashAndReload(page);
+  after = await waitFor(page, 'the page after the crash', (s) => s.ready && s.panel && s);
+  assert.ok(seconds(after.timeLeft) <= left, `no time back: ${left} s, then ${after.timeLeft}`);
 
   // Forward an hour (or an hour gone by while the page was away): the ten minutes are over, and
   // the test is graded with its answers.
@@ -220,6 +258,10 @@ async function changedRecord(browser, server) {
     const after = await reloadAsked(page);
     assert.equal(after.notice, 'Сохранённый тест повреждён или изменён: начат новый тест.', what);
     assert.ok(after.started && !after.panel, `${what}: a new test waits for «Начать»`);
+    // The bad record is gone: a reload before «Начать» has nothing to say.
+    await page.reload();
+    const again = await waitFor(page, 'the page reloaded', (s) => s.ready && s.started && s);
+    assert.equal(again.notice, '', `${what}: said once`);
     await click(page, 'Button1');
     const fresh = await waitFor(page, 'the new problems', (s) => s.panel && s);
     assert.notEqual(sheetOf(fresh), sheetOf(state), `${what}: new problems`);

@@ -84,7 +84,8 @@ async function keyboardRun(browser, server) {
     } else {
       assert.equal(focused(started).name, name, 'row 1 is named by its problem');
     }
-    const typed = i < 9 ? sheet[i].answer : '1';
+    // Row 10 wrong whatever its quotient (a quotient of 1 is among the problems).
+    const typed = i < 9 ? sheet[i].answer : `${sheet[i].answer}9`;
     await page.keyboard.type(typed);
     nodes = await tree(page);
     assert.equal(focused(nodes).value, typed, `row ${i + 1} holds what was typed`);
@@ -92,7 +93,10 @@ async function keyboardRun(browser, server) {
   await focusedAfter(page, 'Tab', '«Готово!»', (n) => n.role === 'button' && n.name === 'Готово!');
   const boxed = await focusedAfter(page, 'Enter', 'the box\'s OK',
                                    (n) => n.role === 'button' && n.name === 'OK');
-  assert.ok(find(boxed.nodes, 'dialog', 'Ваша оценка 4'), 'the box is a dialog named by the mark');
+  const dialog = find(boxed.nodes, 'dialog', 'Ваша оценка 4');
+  assert.ok(dialog, 'the box is a dialog named by the mark');
+  // Modal: a reader cannot wander from the box into the window behind it.
+  assert.equal(dialog.modal, true, 'the box is modal');
   // The paragraph's name has its blanks run together; its text has them as written.
   await focusedAfter(page, 'Enter', 'the mark',
                      (n) => (n.children ?? []).some((c) => c.name === 'Оценка  : 4'));
@@ -109,16 +113,18 @@ async function keyboardRun(browser, server) {
   await page.close();
 }
 
-// The clock moves on at will; the live region is read as a reader hears it (its text each
-// moment), and the tree for its politeness.
+// The page's clock stands still once the test has begun and moves only at will, so that what the
+// page shows each moment is known however slow the machine; the live region is read as a reader
+// hears it (its text each moment), and the tree for its politeness.
 async function timeMarks(browser, server) {
   const page = await browser.newPage();
   await useLanguage(page, 'ru-RU');
   await page.evaluateOnNewDocument(() => {
     const realNow = performance.now.bind(performance);
     let ahead = 0;
-    performance.now = () => realNow() + ahead;
-    window.clock = { advance(ms) { ahead += ms; } };
+    let frozen = null;
+    performance.now = () => (frozen === null ? realNow() : frozen) + ahead;
+    window.clock = { advance(ms) { ahead += ms; }, freeze() { frozen = realNow(); } };
     window.heard = [];
     new MutationObserver(() => {
       const region = document.getElementById('TimeLeftAnnouncer');
@@ -135,17 +141,25 @@ async function timeMarks(browser, server) {
   await sleep(1200);
   assert.deepEqual(await page.evaluate(() => window.heard.filter(Boolean)), [], 'nothing at the start');
 
-  for (const [to, mark] of [[5 * 60 - 2, 'Осталось 5 минут'], [60 - 2, 'Осталось 1 минута']]) {
-    const left = await page.$eval('#TimeLeft', (t) => t.textContent);
-    const [, m, s] = /(\d+):(\d\d)/.exec(left);
-    await page.evaluate((ms) => window.clock.advance(ms), (Number(m) * 60 + Number(s) - to - 4) * 1000);
-    await sleep(1500);
-    assert.equal(await page.$eval('#TimeLeftAnnouncer', (r) => r.textContent), '', `not yet ${mark}`);
+  await page.evaluate(() => window.clock.freeze());
+  const seconds = (text) => {
+    const [, m, s] = /(\d+):(\d\d)/.exec(text);
+    return Number(m) * 60 + Number(s);
+  };
+  for (const [at, mark] of [[5 * 60, 'Осталось 5 минут'], [60, 'Осталось 1 минута']]) {
+    // Some three seconds before the mark: shown, and nothing told.
+    const shown = seconds(await page.$eval('#TimeLeft', (t) => t.textContent));
+    await page.evaluate((ms) => window.clock.advance(ms), (shown - at - 3) * 1000);
+    const before = await waitFor(page, `the time left just above ${at} s`,
+                                 (st) => Math.abs(seconds(st.timeLeft) - (at + 3)) <= 1 && st);
+    assert.equal(before.announcer, '', `not yet ${mark} at ${before.timeLeft}`);
+    // Five seconds on, past the mark.
+    await page.evaluate(() => window.clock.advance(5000));
     await waitFor(page, mark, (st) => st.announcer === mark && st, 6000);
     const nodes = await tree(page);
     assert.ok(nodes.some((n) => n.name === mark), `${mark} is in the tree`);
     // Emptied once told: a reader that comes to the region later finds nothing old in it.
-    await waitFor(page, `${mark} emptied`, (st) => st.announcer === '' && st, 8000);
+    await waitFor(page, `${mark} emptied`, (st) => st.announcer === '' && st, 15000);
   }
   const heard = await page.evaluate(() => window.heard.filter(Boolean));
   assert.deepEqual([...new Set(heard)], ['Осталось 5 минут', 'Осталось 1 минута'],

@@ -3,8 +3,9 @@
 // Chromebook shows rows 6 to 10 and «Готово!» with no scrolling), never below its own size; a
 // tap on an answer field gives the browser a field that asks for the decimal keyboard, and each
 // way an on-screen keyboard types "12,5" (at once, key by key, Android's keys, a growing
-// composition) leaves exactly that in the field. Then the test by touch alone, the box's OK
-// included. On a phone the window keeps its size. Prints what each way of typing left.
+// composition) leaves exactly that in the field, and is what the test grades. Then the test by
+// touch alone, the box's OK included. On a phone the window keeps its size. Prints what each way
+// of typing left.
 //
 //     node tests/web/tablets.mjs --site build-web/site [--screenshots DIR]
 import assert from 'node:assert/strict';
@@ -160,6 +161,10 @@ async function touchRun(browser, server, device, table) {
   if (shots) await page.screenshot({ path: join(shots, `tablet-${device.name.replace(/ /g, '-')}.png`) });
   await tap(page, 'Button2');
   state = await waitFor(page, 'the box', (s) => s.box && s);
+  // Behind the box the fields show what the test graded: what each way typed reached it.
+  Object.keys(WAYS).forEach((way, i) => {
+    assert.equal(state.rows[i].entry, '12,5', `${device.name}, ${way}: "12,5" is what was graded`);
+  });
   const right = 10 - Object.keys(WAYS).length +
     Object.keys(WAYS).filter((_, i) => sheet[i].answer === '12,5').length;
   assert.equal(state.box, `Ваша оценка ${right === 10 ? 5 : right === 9 ? 4 : right === 8 ? 3 : 2}`);
