@@ -76,9 +76,10 @@ apt_lock_holder() {
 
 # apt_get_waiting [--log FILE] ROOT COMMAND...: runs COMMAND, an apt-get of the system under
 # ROOT ("" for this one), once no other apt or dpkg holds apt's locks there, saying what it
-# waits for every half minute; with --log, COMMAND's output goes to the end of FILE. apt-get update of Debian 12 fails at once on a held lock of the package lists
-# whatever DPkg::Lock::Timeout says (install and remove wait): one that fails so because another
-# took the lock first is run again after it.
+# waits for every half minute; with --log, COMMAND's output goes to the end of FILE. apt-get
+# update (apt 2.6 of Debian 12, 3.0 of Debian 13) fails at once on a held lock of the package
+# lists whatever DPkg::Lock::Timeout says (install and remove wait): one that fails so because
+# another took the lock first is run again after it.
 apt_get_waiting() {
     local output=/dev/stdout
     if [ "$1" = --log ]; then
