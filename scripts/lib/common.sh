@@ -81,7 +81,7 @@ apt_lock_holder() {
 # lists whatever DPkg::Lock::Timeout says (install and remove wait): one that fails so because
 # another took the lock first is run again after it.
 apt_get_waiting() {
-    local output=/dev/stdout
+    local output=
     if [ "$1" = --log ]; then
         output="$2"
         shift 2
@@ -102,7 +102,11 @@ apt_get_waiting() {
             sleep 1
         done
         status=0
-        "$@" >>"$output" 2>"$errors" || status=$?
+        if [ -z "$output" ]; then
+            "$@" 2>"$errors" || status=$?
+        else
+            "$@" >>"$output" 2>"$errors" || status=$?
+        fi
         if [ "$status" -ne 0 ] && grep -q 'Could not get lock' "$errors" &&
             [ $((SECONDS - started)) -lt "$APT_LOCK_TIMEOUT" ]; then
             if [ $((SECONDS - said)) -ge 30 ]; then
@@ -113,7 +117,7 @@ apt_get_waiting() {
             sleep 2
             continue
         fi
-        if [ "$output" = /dev/stdout ]; then
+        if [ -z "$output" ]; then
             cat "$errors" >&2
         else
             cat "$errors" >>"$output"
