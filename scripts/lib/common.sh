@@ -76,11 +76,12 @@ apt_lock_holder() {
 
 # apt_get_waiting [--log FILE] ROOT COMMAND...: runs COMMAND, an apt-get of the system under
 # ROOT ("" for this one), once no other apt or dpkg holds apt's locks there, saying what it
-# waits for every half minute; with --log, COMMAND's output goes to the end of FILE. apt-get update of Debian 12 fails at once on a held lock of the package lists
-# whatever DPkg::Lock::Timeout says (install and remove wait): one that fails so because another
-# took the lock first is run again after it.
+# waits for every half minute; with --log, COMMAND's output goes to the end of FILE. apt-get
+# update (apt 2.6 of Debian 12, 3.0 of Debian 13) fails at once on a held lock of the package
+# lists whatever DPkg::Lock::Timeout says (install and remove wait): one that fails so because
+# another took the lock first is run again after it.
 apt_get_waiting() {
-    local output=/dev/stdout
+    local output=
     if [ "$1" = --log ]; then
         output="$2"
         shift 2
@@ -101,7 +102,11 @@ apt_get_waiting() {
             sleep 1
         done
         status=0
-        "$@" >>"$output" 2>"$errors" || status=$?
+        if [ -z "$output" ]; then
+            "$@" 2>"$errors" || status=$?
+        else
+            "$@" >>"$output" 2>"$errors" || status=$?
+        fi
         if [ "$status" -ne 0 ] && grep -q 'Could not get lock' "$errors" &&
             [ $((SECONDS - started)) -lt "$APT_LOCK_TIMEOUT" ]; then
             if [ $((SECONDS - said)) -ge 30 ]; then
@@ -112,7 +117,7 @@ apt_get_waiting() {
             sleep 2
             continue
         fi
-        if [ "$output" = /dev/stdout ]; then
+        if [ -z "$output" ]; then
             cat "$errors" >&2
         else
             cat "$errors" >>"$output"
