@@ -131,8 +131,16 @@ class OrcaPageRun(OrcaPupilRun):
                 raise Failure(f"load: expected Orca to name the page, it said {said}")
             self.check_running(browser)
 
-            self.step("Tab to «Начать»", self.key("Tab"),
-                      lambda said: f"Начать {orca_pupil_run.SAY.button}" in said)
+            # Orca's say all ends on «Начать», where its place then is: the Tab that gives the
+            # button the focus brings Orca nothing new, so it says the key alone.
+            if not read or not read[-1].startswith("[push button | Начать]"):
+                raise Failure(f"load: expected Orca's say all to end on «Начать», it read {read}")
+            button = f"Начать {orca_pupil_run.SAY.button}"
+            said = self.step("Tab to «Начать»", self.key("Tab"),
+                             lambda said: button in said or said == ["табуляция"], settle=1.5)
+            if said not in (["табуляция"], ["табуляция", button], [button]):
+                raise Failure(f"Tab to «Начать»: expected «табуляция» or «{button}», Orca said "
+                              f"{said}")
             problems = {}
             said = self.step("Enter on «Начать»", self.key("Return"),
                              lambda said: any(FOCUSED_BOX.match(s) for s in said))
