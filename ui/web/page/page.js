@@ -371,9 +371,12 @@
         MessageBox.show();
         show(sheet());
         Label77.focus();
+        // Out of the tab order too, so that a quick Tab cannot land on it.
+        MessageOk.tabIndex = -1;
         setTimeout(function () {
             MessageBox.close();
             MessageBox.classList.remove("leaving");
+            MessageOk.removeAttribute("tabindex");
         }, LEAVING_MS);
     }
 
