@@ -98,7 +98,8 @@ async function keyboardRun(browser, server) {
     } else {
       assert.equal(focused(started).name, name, 'row 1 is named by its problem');
     }
-    const typed = i < 9 ? sheet[i].answer : '1';
+    // Row 10 wrong whatever its problem (its quotient may be 1): a digit too many.
+    const typed = i < 9 ? sheet[i].answer : `${sheet[i].answer}1`;
     await page.keyboard.type(typed);
     nodes = await tree(page);
     assert.equal(focused(nodes).value, typed, `row ${i + 1} holds what was typed`);
@@ -106,7 +107,8 @@ async function keyboardRun(browser, server) {
   await focusedAfter(page, 'Tab', '«Готово!»', (n) => n.role === 'button' && n.name === 'Готово!');
   const boxed = await focusedAfter(page, 'Enter', 'the box\'s OK',
                                    (n) => n.role === 'button' && n.name === 'OK');
-  assert.ok(find(boxed.nodes, 'dialog', 'Ваша оценка 4'), 'the box is a dialog named by the mark');
+  assert.ok(find(boxed.nodes, 'dialog', 'Ваша оценка 4'),
+            `the box is a dialog named by the mark: ${JSON.stringify(boxed.nodes.filter((n) => n.role === 'dialog'))}`);
   // The paragraph's name has its blanks run together; its text has them as written.
   await focusedAfter(page, 'Enter', 'the mark',
                      (n) => (n.children ?? []).some((c) => c.name === 'Оценка  : 4'));
