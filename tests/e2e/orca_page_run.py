@@ -7,11 +7,16 @@ of orca_session.py, which gives its accessibility tree to AT-SPI
 page through as it loads (say all), and Chromium throttles what it throttles. The pupil works
 the page from the keyboard alone, and at each step Orca must say:
 
-- load: the page's name and, in its reading of the page, the instructions and «Начать»;
-- Tab: «Начать» as a button; Enter on it: row 1's text box with its problem;
+- load: the page's name and, in its reading of the page, the instructions, ending on «Начать»
+  as a button; Tab (onto «Начать», where Orca already is): the key alone, or the button;
+  Enter on it: row 1's text box with its problem;
 - Tab through the rows: every text box with its problem, once; typing: each key;
 - Tab: «Готово!»; Enter on it: the mark's box with its text, then its OK; Enter on OK: the
-  mark on the window.
+  mark on the window; Up, line by line: every row with what was typed, its verdict and its
+  correct quotient;
+- a reload (a new test), Tab, Enter, and the clock moved from outside the page (through
+  Chromium's DevTools port, tests/web/orca_clock.mjs; the page itself has no hook): «Осталось 5
+  минут» as the time left passes 5:00, «Осталось 1 минута» as it passes 1:00, nothing else.
 
     /usr/bin/python3 orca_page_run.py SITE_DIR
 
@@ -23,6 +28,7 @@ import json
 import os
 import re
 import socket
+import subprocess
 import sys
 import time
 
@@ -33,7 +39,10 @@ from orca_pupil_run import PLAN, ROWS, Failure, OrcaPupilRun  # noqa: E402
 from orca_session import OrcaSession, in_own_pid_namespace  # noqa: E402
 from pupil_run import exact_quotient, mark_for, number_text  # noqa: E402
 
-SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web", "serve.mjs")
+WEB_TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web")
+SERVER = os.path.join(WEB_TESTS, "serve.mjs")
+# Moves the page's clock from outside it, through the browser's DevTools port.
+CLOCK = os.path.join(WEB_TESTS, "orca_clock.mjs")
 PAGE_NAME = "Деление десятичных дробей"
 INSTRUCTIONS = ["Задание: выполните действия за 10 минут",
                 "введите правильный ответ с клавиатуры в поле рядом с примером.",
@@ -74,12 +83,49 @@ class OrcaPageRun(OrcaPupilRun):
         with open(os.path.join(profile, "Default", "Preferences"), "w", encoding="utf-8") as f:
             json.dump({"translate": {"enabled": False},
                        "intl": {"accept_languages": "ru,en"}}, f)
-        return self.session.launch(
+        browser = self.session.launch(
             ["chromium", "--no-sandbox", "--no-first-run", "--no-default-browser-check",
              f"--user-data-dir={profile}", "--disable-gpu", "--password-store=basic",
              "--disable-component-update", "--disable-sync",
              "--force-renderer-accessibility", "--lang=ru", "--window-size=900,700",
-             f"http://127.0.0.1:{port}/"], self.session.locale_env)
+             "--remote-debugging-port=0", f"http://127.0.0.1:{port}/"], self.session.locale_env)
+        active_port = os.path.join(profile, "DevToolsActivePort")
+        self.wait_until("Chromium's DevTools port", lambda: os.path.exists(active_port) and
+                        open(active_port, encoding="utf-8").readline().strip(), 30, browser)
+        with open(active_port, encoding="utf-8") as f:
+            devtools = f.readline().strip()
+        self.clock = self.session.launch(["node", CLOCK, devtools, f"http://127.0.0.1:{port}/"],
+                                         stdin=subprocess.PIPE)
+        self.clock_said = 0
+        self.clock_answer("ready")
+        return browser
+
+    def wait_until(self, what, probe, timeout, started):
+        deadline = time.monotonic() + timeout
+        while not probe():
+            if time.monotonic() > deadline or not self.session.check_running(started):
+                raise Failure(f"{what} did not come within {timeout} s: {started.log()[-2000:]}")
+            time.sleep(0.1)
+
+    def clock_answer(self, expected):
+        def answered():
+            lines = self.clock.log().splitlines()
+            return len([l for l in lines if l in ("ready", "moved") or l.startswith("error")]) \
+                > self.clock_said
+        self.wait_until(f"the clock's {expected!r}", answered, 30, self.clock)
+        answers = [l for l in self.clock.log().splitlines()
+                   if l in ("ready", "moved") or l.startswith("error")]
+        answer = answers[self.clock_said]
+        self.clock_said += 1
+        if answer != expected:
+            raise Failure(f"the page's clock: {answer}")
+
+    def time_left(self, seconds):
+        def move():
+            self.clock.process.stdin.write(f"left {seconds}\n".encode())
+            self.clock.process.stdin.flush()
+            self.clock_answer("moved")
+        return move
 
     def read_through(self, since):
         """What Orca's say all has read since a line of its debug log."""
@@ -131,8 +177,16 @@ class OrcaPageRun(OrcaPupilRun):
                 raise Failure(f"load: expected Orca to name the page, it said {said}")
             self.check_running(browser)
 
-            self.step("Tab to «Начать»", self.key("Tab"),
-                      lambda said: f"Начать {orca_pupil_run.SAY.button}" in said)
+            # Orca's say all ends on «Начать», where its place then is: the Tab that gives the
+            # button the focus brings Orca nothing new, so it says the key alone.
+            if not read or not read[-1].startswith("[push button | Начать]"):
+                raise Failure(f"load: expected Orca's say all to end on «Начать», it read {read}")
+            button = f"Начать {orca_pupil_run.SAY.button}"
+            said = self.step("Tab to «Начать»", self.key("Tab"),
+                             lambda said: button in said or said == ["табуляция"], settle=1.5)
+            if said not in (["табуляция"], ["табуляция", button], [button]):
+                raise Failure(f"Tab to «Начать»: expected «табуляция» or «{button}», Orca said "
+                              f"{said}")
             problems = {}
             said = self.step("Enter on «Начать»", self.key("Return"),
                              lambda said: any(FOCUSED_BOX.match(s) for s in said))
@@ -157,7 +211,60 @@ class OrcaPageRun(OrcaPupilRun):
             # The focus lands on the grade label, which Orca reads (spaces run together).
             self.step("Enter on OK", self.key("Return"),
                       lambda said: any(f"Оценка : {mark}" in s for s in said))
+            self.verdicts(problems, typed, right)
             self.check_running(browser)
+            self.time_marks()
+            self.check_running(browser)
+            self.check_running(self.clock)
+
+    def verdicts(self, problems, typed, right):
+        """From the mark, line by line upwards (browse mode's Up): every row with its verdict
+        and its correct quotient, the last row first."""
+        for row in range(ROWS, 0, -1):
+            said = self.step(f"Up to row {row}", self.key("Up"), lambda said: len(said) >= 1)
+            dividend, divisor = problems[row]
+            verdict = "Верно!" if typed[row] == right[row] else "Ошибка!"
+            line = " ".join(said)
+            expected = [f"{row}. {dividend} : {divisor} =", verdict, right[row]]
+            if typed[row]:
+                expected.insert(1, typed[row])
+            at = 0
+            for part in expected:
+                found = line.find(part, at)
+                if found < 0:
+                    raise Failure(f"Up to row {row}: expected Orca to read {expected} in order, "
+                                  f"it said {said}")
+                at = found + len(part)
+
+    def time_marks(self):
+        """A new test after a reload, on a clock moved from outside the page: «Осталось 5
+        минут» as the time left passes 5:00 and «Осталось 1 минута» as it passes 1:00, then
+        nothing."""
+        since = self.debug_mark()
+        said_mark = self.session.mark()
+        self.key("F5")()
+        self.wait_for_reading(
+            "reload", since,
+            lambda read, said: any("Начать" in r for r in read) and
+            any(s.startswith("Завершение загрузки") for s in said[said_mark:]), LOAD_TIMEOUT)
+        button = f"Начать {orca_pupil_run.SAY.button}"
+        self.step("reload, Tab to «Начать»", self.key("Tab"),
+                  lambda said: button in said or said == ["табуляция"], settle=1.5)
+        self.step("reload, Enter on «Начать»", self.key("Return"),
+                  lambda said: any(FOCUSED_BOX.match(s) for s in said))
+        said = self.quiet("the first seconds")
+        if said:
+            raise Failure(f"expected Orca to say nothing as the seconds pass, it said {said}")
+        # Two seconds before each mark, so that the clock passes it as it runs.
+        for seconds, announcement in ((302, "Осталось 5 минут"), (62, "Осталось 1 минута")):
+            said = self.step(f"{seconds} s left, then the clock runs", self.time_left(seconds),
+                             lambda said: bool(said), timeout=20)
+            if said != [announcement]:
+                raise Failure(f"expected Orca to say «{announcement}», it said {said}")
+            said = self.quiet(f"the seconds after «{announcement}»", 7.0)
+            if said:
+                raise Failure(f"expected Orca to say nothing after «{announcement}», it said "
+                              f"{said}")
 
     def check_running(self, started):
         if not self.session.check_running(started):

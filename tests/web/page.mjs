@@ -45,8 +45,9 @@ export async function useLanguage(page, language) {
 export async function windowState(page) {
   return page.evaluate(() => {
     const $ = (id) => document.getElementById(id);
+    // A control on its way out stays a moment in the accessibility tree, out of sight.
     const shown = (e) => !!e && !e.hidden && e.getClientRects().length > 0 &&
-      getComputedStyle(e).visibility !== 'hidden';
+      getComputedStyle(e).visibility !== 'hidden' && getComputedStyle(e).opacity !== '0';
     const group = $('GroupBox1');
     const rows = [...group.querySelectorAll('.row')].map((row) => {
       const cells = [...row.querySelectorAll('.cell')];

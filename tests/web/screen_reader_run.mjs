@@ -50,6 +50,17 @@ async function focusedAfter(page, key, what, check) {
   }
 }
 
+// Waits (3 s at most) until the tree has no node of that role and name.
+async function treeWithout(page, role, name) {
+  const until = Date.now() + 3000;
+  for (;;) {
+    const nodes = await tree(page);
+    if (!find(nodes, role, name)) return nodes;
+    if (Date.now() > until) throw new Error(`the ${role} ${name} is still in the tree after 3 s`);
+    await sleep(50);
+  }
+}
+
 async function keyboardRun(browser, server) {
   const page = await browser.newPage();
   await useLanguage(page, 'ru-RU');
@@ -72,7 +83,10 @@ async function keyboardRun(browser, server) {
   await focusedAfter(page, 'Tab', '«Начать»', (n) => n.role === 'button' && n.name === 'Начать');
   let { nodes: started } = await focusedAfter(page, 'Enter', 'row 1',
                                               (n) => n.role === 'textbox' && /^1\. \S+ : \S+ =$/.test(n.name));
-  assert.ok(!find(started, 'button', 'Начать'), '«Начать» is gone');
+  // «Начать» leaves the tree a moment after the focus has left it (a reader keeps its place).
+  assert.ok(!(await page.$eval('#Button1', (b) => b.checkVisibility({ opacityProperty: true }))),
+            '«Начать» is out of sight at once');
+  await treeWithout(page, 'button', 'Начать');
   assert.ok(started.some((n) => n.role === 'timer' && /^Осталось: /.test(n.name ?? '')) ||
             (await page.$eval('#TimeLeft', (t) => t.getAttribute('role'))) === 'timer',
             'the time left is a timer');
@@ -94,14 +108,17 @@ async function keyboardRun(browser, server) {
   const boxed = await focusedAfter(page, 'Enter', 'the box\'s OK',
                                    (n) => n.role === 'button' && n.name === 'OK');
   const dialog = find(boxed.nodes, 'dialog', 'Ваша оценка 4');
-  assert.ok(dialog, 'the box is a dialog named by the mark');
+  assert.ok(dialog, `the box is a dialog named by the mark: ${JSON.stringify(boxed.nodes.filter((n) => n.role === 'dialog'))}`);
   // Modal: a reader cannot wander from the box into the window behind it.
   assert.equal(dialog.modal, true, 'the box is modal');
   // The paragraph's name has its blanks run together; its text has them as written.
   await focusedAfter(page, 'Enter', 'the mark',
                      (n) => (n.children ?? []).some((c) => c.name === 'Оценка  : 4'));
-  nodes = await tree(page);
-  assert.ok(!find(nodes, 'dialog', /Ваша оценка/), 'the box is gone');
+  assert.ok(!(await page.$eval('#MessageBox', (b) => b.checkVisibility({ opacityProperty: true }))),
+            'the box is out of sight at once');
+  nodes = await treeWithout(page, 'dialog', /Ваша оценка/);
+  assert.ok((focused(nodes).children ?? []).some((c) => c.name === 'Оценка  : 4'),
+            'the focus stays on the mark as the box goes');
   for (let i = 0; i < 10; ++i) {
     const name = `${i + 1}. ${sheet[i].dividend} : ${sheet[i].divisor} =`;
     const at = nodes.findIndex((n) => n.role === 'textbox' && n.name === name);

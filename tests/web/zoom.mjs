@@ -53,7 +53,8 @@ async function atZoom(browser, server, zoom) {
   assert.equal(await focusInView(page, '«Готово!»'), 'Button2');
   if (shots && zoom === 4) await page.screenshot({ path: join(shots, 'zoom-400.png') });
   await page.keyboard.press('Enter');
-  await waitFor(page, 'the box', (s) => s.box === 'Ваша оценка 5' && s);
+  // The box takes the focus, then its OK (once a reader has the box).
+  await waitFor(page, 'the box', (s) => s.box === 'Ваша оценка 5' && s.focus === 'MessageOk' && s);
   assert.equal(await focusInView(page, 'the box'), 'MessageOk');
   await page.keyboard.press('Enter');
   await waitFor(page, 'the mark', (s) => s.gradeLabel === 'Оценка  : 5' && s);

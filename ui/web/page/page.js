@@ -124,6 +124,26 @@
     var messageOpen = false;
     var announcementCleared = 0;
 
+    // Orca loses its place when the control it is on leaves the accessibility tree as the focus
+    // moves away from it, and then says nothing of where the focus lands. A control that goes
+    // while it has the focus is hidden from sight at once (out of the tab order, unclickable)
+    // and from the tree a moment later, once the focus is elsewhere.
+    var LEAVING_MS = 1000;
+
+    function setShown(element, visible) {
+        clearTimeout(element.leaving);
+        element.leaving = 0;
+        if (visible || element.hidden || document.activeElement !== element) {
+            element.classList.remove("leaving");
+            element.removeAttribute("tabindex");
+            element.hidden = !visible;
+            return;
+        }
+        element.classList.add("leaving");
+        element.tabIndex = -1;
+        element.leaving = setTimeout(function () { setShown(element, false); }, LEAVING_MS);
+    }
+
     function setText(element, text) {
         if (element.textContent !== text) {
             element.textContent = text;
@@ -132,10 +152,10 @@
 
     // Writes the sheet into the window; what it holds while the mark's box is open waits.
     function show(sheet) {
-        Button1.hidden = !sheet.startButtonVisible;
+        setShown(Button1, sheet.startButtonVisible);
         GroupBox1.hidden = !sheet.panelVisible;
         GroupBox1.disabled = !sheet.panelEnabled;
-        Button2.hidden = !sheet.doneButtonVisible;
+        setShown(Button2, sheet.doneButtonVisible);
         setText(Label77, sheet.gradeLabel);
         Label77.hidden = !sheet.gradeLabelVisible;
         setText(Label78, sheet.separatorLabel);
@@ -327,16 +347,52 @@
         messageOpen = true;
         MessageText.textContent = graded.message;
         MessageBox.showModal();
+        // The focus goes to the box itself first, and to its OK once the box is in the tree, so
+        // that a reader that was on «Готово!» (now left behind the box) follows it.
+        MessageBox.focus();
+        setTimeout(function () {
+            if (messageOpen && MessageBox.contains(document.activeElement)) {
+                MessageOk.focus();
+            }
+        }, 300);
     }
 
-    MessageBox.addEventListener("close", function () {
+    // The mark goes onto the window and the focus onto it while the box is still in the tree
+    // (no longer modal, out of sight); the box closes a moment later.
+    function closeMessage() {
+        if (!messageOpen) {
+            return;
+        }
         messageOpen = false;
+        if (MessageBox.open) {
+            MessageBox.close();
+        }
+        MessageBox.classList.add("leaving");
+        MessageBox.show();
         show(sheet());
         Label77.focus();
+        // Out of the tab order too, so that a quick Tab cannot land on it.
+        MessageOk.tabIndex = -1;
+        setTimeout(function () {
+            MessageBox.close();
+            MessageBox.classList.remove("leaving");
+            MessageOk.removeAttribute("tabindex");
+        }, LEAVING_MS);
+    }
+
+    MessageBox.addEventListener("cancel", function (event) {
+        event.preventDefault();
+        closeMessage();
     });
-    MessageOk.addEventListener("click", function () {
-        MessageBox.close();
+    // Enter or Space while the box itself has the focus, before its OK has it, presses OK.
+    MessageBox.addEventListener("keydown", function (event) {
+        if (event.target === MessageBox && (event.key === "Enter" || event.key === " ")) {
+            event.preventDefault();
+            closeMessage();
+        }
     });
+    MessageBox.addEventListener("close", closeMessage);
+    MessageOk.addEventListener("click", closeMessage);
 
     // The keypad's decimal key types the separator, whatever the keyboard's layout sends.
     function typeSeparator(entry) {
