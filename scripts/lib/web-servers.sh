@@ -2,7 +2,7 @@
 # the offline copy and a school's deployments against Debian's nginx and Apache (private
 # instances on free ports of the loopback, no system service) as well as the suite's own
 # server, what those servers send and the page under a content policy, whole keyboard runs in
-# Firefox ESR and in Chromium from nginx, and Orca reading a pupil's run in Chromium.
+# Firefox ESR and in Chromium from nginx.
 
 # The first visit's download, faces included, as the server sent it.
 WEB_DOWNLOAD_BUDGET=$((150 * 1024))
