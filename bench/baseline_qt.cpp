@@ -9,16 +9,8 @@
 #include <QString>
 #include <QStringList>
 
-#ifdef DDT_WEB
-#include "web/web_fonts.h"
-#endif
-
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-#ifdef DDT_WEB
-    AddBundledFonts(); // a page has only the faces it brings
-#endif
-
     QLabel label(QStringLiteral("Деление десятичных дробей"));
     label.setWindowTitle(QStringLiteral("baseline-qt"));
 
