@@ -14,7 +14,9 @@
 //
 //     node tests/web/deploy.mjs --site build-web/site [--server node|nginx|apache]
 import assert from 'node:assert/strict';
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import {
+  copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, utimesSync, writeFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { parseArgs } from 'node:util';
@@ -40,8 +42,12 @@ const server = await startServer(options.server, root);
 const { origin } = server;
 
 // Copies `names` of a build into the served folder `to`, as a copy would; `partly` names a
-// file copied only in part (its first half).
+// file copied only in part (its first half). Each copy is stamped two seconds after the one
+// before, as copies made one after another are: the servers' validators are a file's time and
+// size, and two builds' lists of one size written within one second would look alike to them.
+let copiedAt = Math.floor(Date.now() / 1000);
 function copy(build, to, names, partly = null) {
+  copiedAt += 2;
   for (const name of names) {
     const target = join(root, to, name);
     mkdirSync(dirname(target), { recursive: true });
@@ -53,6 +59,7 @@ function copy(build, to, names, partly = null) {
         continue;
       }
       writeFileSync(join(root, to, file), name === partly ? data.subarray(0, data.length >> 1) : data);
+      utimesSync(join(root, to, file), copiedAt, copiedAt);
     }
   }
 }

@@ -4,12 +4,14 @@
 // page's service worker keeps.
 import puppeteer from 'puppeteer-core';
 import { createHash } from 'node:crypto';
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-export const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
+// Chromium, the browser's language and the quotients as the page's own suites have them.
+export { CHROMIUM, launchChromium, useLanguage } from './page.mjs';
+export { quotientText } from './sheet.mjs';
+
 export const FIREFOX = process.env.FIREFOX ?? '/usr/bin/firefox-esr';
 
 // The rows' controls: [number, dividend, divisor, entry, verdict, answer] label numbers.
@@ -22,21 +24,6 @@ export const ROWS = [
   number: `Label${number}`, dividend: `Label${dividend}`, divisor: `Label${divisor}`,
   entry: `Edit${entry}`, verdict: `Label${verdict}`, answer: `Label${answer}`,
 }));
-
-// Headless Chromium with a profile of its own; the sandbox is left out only as root, where
-// Chromium refuses it.
-export async function launchChromium(more = []) {
-  const profile = mkdtempSync(join(tmpdir(), 'ddt-chromium-'));
-  const args = ['--lang=ru-RU', '--disable-background-networking', '--no-first-run',
-                '--mute-audio', ...more];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({
-    executablePath: CHROMIUM, headless: true, userDataDir: profile, args,
-  });
-  // The profile goes once Chromium has ended: before that it may still be writing to it.
-  browser.process()?.once('exit', () => rmSync(profile, { recursive: true, force: true }));
-  return browser;
-}
 
 // Closes the browser; Chromium is ended if it has not ended by itself a second later.
 export async function closeBrowser(browser) {
@@ -53,13 +40,6 @@ export async function launchFirefox() {
     browser: 'firefox', executablePath: FIREFOX, headless: true,
     extraPrefsFirefox: { 'intl.accept_languages': 'ru-RU, ru', 'intl.locale.requested': 'ru' },
   });
-}
-
-export async function useLanguage(page, language) {
-  await page.evaluateOnNewDocument((l) => {
-    Object.defineProperty(navigator, 'languages', { get: () => [l] });
-    Object.defineProperty(navigator, 'language', { get: () => l });
-  }, language);
 }
 
 // Waits until `probe()` (in node) gives something; fails with `what` and the last value.
@@ -244,24 +224,6 @@ export async function waitForKept(page, build, what) {
   });
 }
 
-// The exact quotient of two decimal texts as the test writes it, or null where it does not end
-// within fifteen significant digits.
-export function quotientText(dividend, divisor, separator) {
-  const read = (text) => {
-    const [whole, fraction = ''] = text.replace(',', '.').split('.');
-    return { digits: BigInt(whole + fraction), scale: fraction.length };
-  };
-  const a = read(dividend), b = read(divisor);
-  const places = 30;
-  const numerator = a.digits * 10n ** BigInt(b.scale + places);
-  const denominator = b.digits * 10n ** BigInt(a.scale);
-  if (numerator % denominator !== 0n) return null;
-  const text = (numerator / denominator).toString().padStart(places + 1, '0');
-  const whole = text.slice(0, -places).replace(/^0+(?=\d)/, '');
-  const fraction = text.slice(-places).replace(/0+$/, '');
-  if ((whole + fraction).replace(/^0+/, '').length > 15) return null;
-  return fraction ? `${whole}${separator}${fraction}` : whole;
-}
 
 export const MARKS = { 10: 5, 9: 4, 8: 3 };
 export const markFor = (right) => MARKS[right] ?? 2;

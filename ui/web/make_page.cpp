@@ -10,6 +10,7 @@
 // texts, shown in the sans face, count among its letters.
 #include "grading.h"
 #include "test_sheet.h"
+#include "web/utf8.h"
 #include "window_layout.h"
 
 #include <cstdio>
@@ -65,20 +66,10 @@ std::string Escaped(std::string_view text) {
 }
 
 void AddLetters(std::set<char32_t>& letters, std::string_view utf8) {
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t c = length == 1   ? lead
-                     : length == 2 ? lead & 0x1F
-                     : length == 3 ? lead & 0x0F
-                                   : lead & 0x07;
-        for (int k = 1; k < length && i + k < utf8.size(); ++k) {
-            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        }
+    for (const char32_t c : Utf32(utf8)) {
         if (c >= 0x20) {
             letters.insert(c);
         }
-        i += length;
     }
 }
 
