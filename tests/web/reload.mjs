@@ -153,9 +153,11 @@ async function crashedRenderer(browser, server) {
   await page.close();
 }
 
-// A copy of `page`'s tab as the browser's "Duplicate" makes it: its session storage copied.
-async function duplicate(browser, page, server) {
-  const stored = await page.evaluate(() => JSON.stringify(Object.entries(sessionStorage)));
+// What the browser's "Duplicate" copies of a tab: its session storage.
+const sessionOf = (page) => page.evaluate(() => JSON.stringify(Object.entries(sessionStorage)));
+
+// A tab opened with `stored` (from sessionOf) as its session storage, as a duplicate is.
+async function openCopy(browser, stored, server, what) {
   const copy = await newPage(browser);
   await copy.evaluateOnNewDocument((entries) => {
     if (!sessionStorage.getItem('copied')) {
@@ -164,8 +166,12 @@ async function duplicate(browser, page, server) {
     }
   }, stored);
   await copy.goto(`http://127.0.0.1:${server.address().port}/`);
-  return { copy, state: await waitFor(copy, 'the duplicated tab', (s) => s.ready && s) };
+  return { copy, state: await waitFor(copy, what, (s) => s.ready && s) };
 }
+
+// A copy of `page`'s tab as the browser's "Duplicate" makes it.
+const duplicate = async (browser, page, server) =>
+  openCopy(browser, await sessionOf(page), server, 'the duplicated tab');
 
 async function duplicatedTab(browser, server) {
   const page = await newPage(browser);
@@ -182,28 +188,20 @@ async function duplicatedTab(browser, server) {
 
   // Taken before the first tab hands its test in, opened after: the graded test does not come
   // back, and its answers (now shown in the first tab) count for nothing.
-  const stored = await page.evaluate(() => JSON.stringify(Object.entries(sessionStorage)));
+  const stored = await sessionOf(page);
   await click(page, 'Button2');
   const graded = await waitFor(page, 'the box', (s) => s.box && s);
-  const copy = await newPage(browser);
-  await copy.evaluateOnNewDocument((entries) => {
-    if (!sessionStorage.getItem('copied')) {
-      for (const [key, value] of JSON.parse(entries)) sessionStorage.setItem(key, value);
-      sessionStorage.setItem('copied', '1');
-    }
-  }, stored);
-  await copy.goto(`http://127.0.0.1:${server.address().port}/`);
-  let state = await waitFor(copy, 'the copy after grading', (s) => s.ready && s);
-  assert.equal(state.notice, 'Этот тест уже сдан: начат новый тест.');
+  const { copy, state: opened } = await openCopy(browser, stored, server, 'the copy after grading');
+  assert.equal(opened.notice, 'Этот тест уже сдан: начат новый тест.');
   await click(copy, 'Button1');
-  state = await waitFor(copy, 'the copy\'s problems', (s) => s.panel && s);
-  assert.notEqual(sheetOf(state), sheetOf(original));
+  const fresh = await waitFor(copy, 'the copy\'s problems', (s) => s.panel && s);
+  assert.notEqual(sheetOf(fresh), sheetOf(original));
   for (const row of problems(graded)) {
     await copy.type(`#${row.entryId}`, row.answer);
   }
   await click(copy, 'Button2');
-  state = await waitFor(copy, 'the copy\'s box', (s) => s.box && s);
-  assert.equal(state.box, 'Ваша оценка 2', 'the first tab\'s quotients are no answers here');
+  const box = await waitFor(copy, 'the copy\'s box', (s) => s.box && s);
+  assert.equal(box.box, 'Ваша оценка 2', 'the first tab\'s quotients are no answers here');
   await copy.close();
   await page.close();
 }
