@@ -3,8 +3,9 @@
 # host. The machine's apt configuration stays as it is: the root has its own.
 #   debian13_root                      prints the root's path, making it first if needed
 #   debian13_install PKG...            installs into the root the packages it lacks
-#   debian13_run [--bind HOST[:IN]]... -- CMD...
-#                                      runs CMD in the root as root; its exit code passes through
+#   debian13_run [--bind HOST[:IN]]... [--env NAME=VALUE]... -- CMD...
+#                                      runs CMD in the root as root, in a clean environment with
+#                                      the given variables; its exit code passes through
 # Needs log, die and ensure_packages (scripts/lib/common.sh). Needs root, or sudo.
 
 DEBIAN13_SUITE=trixie
@@ -86,32 +87,60 @@ debian13_root() {
     printf '%s\n' "$root"
 }
 
-debian13_run() {
-    local root binds=() spec
-    root="$(debian13_root)"
+# _debian13_enter WHO MODE ROOT OVERLAY [--bind HOST[:IN]]... [--env NAME=VALUE]... -- CMD...
+# runs CMD as root in a clean environment, chrooted into what MODE says (WHO names the caller in
+# errors):
+#   plain     ROOT itself (OVERLAY is empty)
+#   install   the overlay folder OVERLAY over ROOT; what CMD writes goes to OVERLAY's upper layer
+#   run       OVERLAY's upper layer over ROOT, read only: what CMD writes outside its binds goes
+#             to a layer in memory that ends with it, so that runs at once share nothing
+# OVERLAY holds the folders upper, work, merged and scratch. The binds are mounted after the
+# root's own /tmp, so that one may go below it.
+_debian13_enter() {
+    local who="$1" mode="$2" root="$3" overlay="$4" binds=() env=() spec
+    shift 4
     while [ "$#" -gt 0 ]; do
         case "$1" in
         --bind)
             binds+=("$2")
             shift 2
             ;;
+        --env)
+            env+=("$2")
+            shift 2
+            ;;
         --)
             shift
             break
             ;;
-        *) die "debian13_run: unknown option $1" ;;
+        *) die "$who: unknown option $1" ;;
         esac
     done
-    [ "$#" -gt 0 ] || die "debian13_run: no command"
+    [ "$#" -gt 0 ] || die "$who: no command"
     for spec in "${binds[@]}"; do
-        [ -d "${spec%%:*}" ] || die "debian13_run: no directory ${spec%%:*}"
+        [ -d "${spec%%:*}" ] || die "$who: no directory ${spec%%:*}"
     done
     # Everything is mounted in a mount namespace of its own, which ends with the command: nothing
     # stays mounted, however the command ends.
     # shellcheck disable=SC2016
     _debian13_as_root unshare --mount --propagation private -- bash -euc '
-        root="$1" nbinds="$2"
-        shift 2
+        mode="$1" root="$2" overlay="$3" nbinds="$4"
+        shift 4
+        case "$mode" in
+        install)
+            layers="lowerdir=$root,upperdir=$overlay/upper,workdir=$overlay/work"
+            ;;
+        run)
+            mkdir -p "$overlay/scratch"
+            mount -t tmpfs tmpfs "$overlay/scratch"
+            mkdir "$overlay/scratch/upper" "$overlay/scratch/work"
+            layers="lowerdir=$overlay/upper:$root,upperdir=$overlay/scratch/upper,workdir=$overlay/scratch/work"
+            ;;
+        esac
+        if [ "$mode" != plain ]; then
+            mount -t overlay overlay -o "$layers" "$overlay/merged"
+            root="$overlay/merged"
+        fi
         mount -t proc proc "$root/proc"
         mount --rbind /sys "$root/sys"
         mount --rbind /dev "$root/dev"
@@ -126,9 +155,24 @@ debian13_run() {
             shift
             nbinds=$((nbinds - 1))
         done
+        nenv="$1"
+        shift
+        env=()
+        while [ "$nenv" -gt 0 ]; do
+            env+=("$1")
+            shift
+            nenv=$((nenv - 1))
+        done
         exec chroot "$root" /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin \
-            HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" "$@"
-    ' debian13-run "$root" "${#binds[@]}" "${binds[@]}" "$@"
+            HOME=/root LANG=C.UTF-8 "${env[@]}" "$@"
+    ' "$who" "$mode" "$root" "$overlay" "${#binds[@]}" "${binds[@]}" \
+        "${#env[@]}" "${env[@]}" "$@"
+}
+
+debian13_run() {
+    local root
+    root="$(debian13_root)"
+    _debian13_enter debian13_run plain "$root" "" --env "TERM=${TERM:-dumb}" "$@"
 }
 
 debian13_install() {

@@ -19,58 +19,6 @@ _debian13_wine_path() {
     printf '%s\n' "$(_debian13_path)-wine-$key"
 }
 
-# _debian13_wine_enter MODE ROOT OVERLAY NBINDS BINDS... NENV ENV... CMD...: as root, in a mount
-# namespace of its own (everything mounted goes with it), the overlay over ROOT, and CMD in it.
-# MODE install writes into the overlay's upper layer; MODE run reads it, and what CMD writes
-# outside its binds goes to a layer in memory that ends with it, so that runs at once share
-# nothing they write.
-_debian13_wine_enter() {
-    # shellcheck disable=SC2016
-    _debian13_as_root unshare --mount --propagation private -- bash -euc '
-        mode="$1" root="$2" overlay="$3" nbinds="$4"
-        shift 4
-        merged="$overlay/merged"
-        if [ "$mode" = install ]; then
-            layers="lowerdir=$root,upperdir=$overlay/upper,workdir=$overlay/work"
-        else
-            mkdir -p "$overlay/scratch"
-            mount -t tmpfs tmpfs "$overlay/scratch"
-            mkdir "$overlay/scratch/upper" "$overlay/scratch/work"
-            layers="lowerdir=$overlay/upper:$root,upperdir=$overlay/scratch/upper,workdir=$overlay/scratch/work"
-        fi
-        mount -t overlay overlay -o "$layers" "$merged"
-        mount -t proc proc "$merged/proc"
-        mount --rbind /sys "$merged/sys"
-        mount --rbind /dev "$merged/dev"
-        mount -t tmpfs tmpfs "$merged/tmp"
-        # The X server of the host, for Wine shows its windows on it.
-        if [ -d /tmp/.X11-unix ]; then
-            mkdir -p "$merged/tmp/.X11-unix"
-            mount --bind /tmp/.X11-unix "$merged/tmp/.X11-unix"
-        fi
-        touch "$merged/etc/resolv.conf"
-        mount --bind -o ro /etc/resolv.conf "$merged/etc/resolv.conf"
-        while [ "$nbinds" -gt 0 ]; do
-            host="${1%%:*}" inside="${1#*:}"
-            [ "$inside" = "$1" ] && inside="$host"
-            mkdir -p "$merged$inside"
-            mount --rbind "$host" "$merged$inside"
-            shift
-            nbinds=$((nbinds - 1))
-        done
-        nenv="$1"
-        shift
-        env=()
-        while [ "$nenv" -gt 0 ]; do
-            env+=("$1")
-            shift
-            nenv=$((nenv - 1))
-        done
-        exec chroot "$merged" /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin \
-            HOME=/root LANG=C.UTF-8 "${env[@]}" "$@"
-    ' debian13-wine "$@"
-}
-
 debian13_wine_overlay() {
     local root overlay stamp
     root="$(debian13_root)"
@@ -87,7 +35,7 @@ debian13_wine_overlay() {
             # Nothing is installed into the root itself meanwhile.
             exec 6>"$root.apt.lock"
             flock 6
-            _debian13_wine_enter install "$root" "$overlay" 0 0 bash -euc '
+            _debian13_enter debian13_wine_overlay install "$root" "$overlay" -- bash -euc '
                 apt-get -qq update
                 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@"
                 apt-get clean
@@ -110,30 +58,12 @@ debian13_wine_headers() {
 }
 
 debian13_wine_run() {
-    local root overlay binds=() env=() spec
+    local root overlay x11=()
     root="$(debian13_root)"
     overlay="$(debian13_wine_overlay)"
-    while [ "$#" -gt 0 ]; do
-        case "$1" in
-        --bind)
-            binds+=("$2")
-            shift 2
-            ;;
-        --env)
-            env+=("$2")
-            shift 2
-            ;;
-        --)
-            shift
-            break
-            ;;
-        *) die "debian13_wine_run: unknown option $1" ;;
-        esac
-    done
-    [ "$#" -gt 0 ] || die "debian13_wine_run: no command"
-    for spec in "${binds[@]}"; do
-        [ -d "${spec%%:*}" ] || die "debian13_wine_run: no directory ${spec%%:*}"
-    done
-    _debian13_wine_enter run "$root" "$overlay" "${#binds[@]}" "${binds[@]}" "${#env[@]}" \
-        "${env[@]}" "$@"
+    # The host's X server, for Wine shows its windows on it.
+    if [ -d /tmp/.X11-unix ]; then
+        x11=(--bind /tmp/.X11-unix)
+    fi
+    _debian13_enter debian13_wine_run run "$root" "$overlay" "${x11[@]}" "$@"
 }
