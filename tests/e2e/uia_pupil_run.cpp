@@ -675,6 +675,7 @@ bool ParseProblem(const std::wstring& name, int row, std::wstring& dividend,
 constexpr int ROWS = 10;
 constexpr int RIGHT_ROWS = 9; // the last row gets a wrong answer
 const wchar_t* const EXPECTED_MARK = L"4";
+const wchar_t* const PROGRAM_NAME = L"Деление десятичных дробей";
 
 void PupilRun(Reader& reader, const std::wstring& program) {
     Say(L"== a pupil's run of " + program);
@@ -762,17 +763,23 @@ void PupilRun(Reader& reader, const std::wstring& program) {
         [] { return std::wstring(L"only the test window"); });
     const auto boxReview = reader.Review(reader.FromWindow(box).get());
     Say(L"the box:\n" + Reader::Dump(boxReview));
+    // As a Windows message box reads: the window named by its caption, the program's name, and
+    // the mark said once, by the box's text.
     const std::wstring message = std::wstring(L"Ваша оценка ") + EXPECTED_MARK;
     if (boxReview.empty() || boxReview.front().reading.type != UIA_WindowControlTypeId ||
-        boxReview.front().reading.name != message) {
-        Fail(L"the box: expected Window «" + message + L"», read " +
+        boxReview.front().reading.name != PROGRAM_NAME) {
+        Fail(std::wstring(L"the box: expected Window «") + PROGRAM_NAME + L"», read " +
              (boxReview.empty() ? std::wstring(L"nothing") : boxReview.front().reading.Text()));
     }
-    const bool says = std::any_of(boxReview.begin(), boxReview.end(), [&](const auto& node) {
+    const auto saying = std::count_if(boxReview.begin(), boxReview.end(), [&](const auto& node) {
+        return node.reading.name.find(message) != std::wstring::npos;
+    });
+    const bool text = std::any_of(boxReview.begin(), boxReview.end(), [&](const auto& node) {
         return node.reading.type == UIA_TextControlTypeId && node.reading.name == message;
     });
-    if (!says) {
-        Fail(L"the box has no Text «" + message + L"»");
+    if (!text || saying != 1) {
+        Fail(L"the box: expected one Text «" + message + L"» and the mark nowhere else, read it " +
+             std::to_wstring(saying) + L" times");
     }
 
     const Reading mark = session.PressForFocus(VK_RETURN, L"Enter on OK", L"the mark");
