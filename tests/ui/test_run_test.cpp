@@ -73,7 +73,12 @@ void TestRunTest::wholeTestThroughRealEvents() {
     QCOMPARE(seen.text, message);
     QCOMPARE(seen.buttons, 1);
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
+#ifdef Q_OS_WIN
+    // Captioned by the program's name, as UI Automation then names a Windows message box.
+    QCOMPARE(seen.title, QGuiApplication::applicationDisplayName());
+#else
     QCOMPARE(seen.title, QString());
+#endif
     QCOMPARE(seen.gradeLabel, QStringLiteral("Оценка  : "));
     QVERIFY(seen.gradeLabelVisible);
     QCOMPARE(form.Label77->text(), QStringLiteral("Оценка  : ") + message.right(1));
