@@ -449,7 +449,24 @@ public:
         Ptr<IUIAutomationCondition> all;
         Check(automation_->CreateTrueCondition(all.Out()), L"CreateTrueCondition");
         Check(automation_->CreateTreeWalker(all.get(), walker_.Out()), L"CreateTreeWalker");
+        // One focus handler for the whole run, however many programs it reads. With one handler
+        // for each program, removed after the program had ended and the next one's added at once,
+        // Wine 10's UI Automation now and then passed no focus change at all to the second
+        // program's handler (twice in eight runs on busy cores).
+        focus_ = new FocusHandler(log_);
+        Check(automation_->AddFocusChangedEventHandler(nullptr, focus_),
+              L"AddFocusChangedEventHandler");
     }
+
+    ~Reader() {
+        automation_->RemoveAllEventHandlers();
+        focus_->Release();
+    }
+
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    EventLog& log() { return log_; }
 
     IUIAutomation* automation() const { return automation_.get(); }
 
@@ -494,13 +511,16 @@ private:
 
     Ptr<IUIAutomation> automation_;
     Ptr<IUIAutomationTreeWalker> walker_;
+    EventLog log_;
+    FocusHandler* focus_ = nullptr;
 };
 
 // A program's window under a reader listening for focus changes and live regions in it.
 class Session {
 public:
     Session(Reader& reader, const std::wstring& program, bool withInput)
-        : reader_(reader) {
+        : reader_(reader)
+        , log_(reader.log()) {
         Start(process_, program, withInput);
         const DWORD pid = process_.info.dwProcessId;
         WaitUntil(
@@ -513,18 +533,15 @@ public:
             });
         hwnd_ = WindowsOf(pid).front();
         window_ = reader_.FromWindow(hwnd_);
-        focus_ = new FocusHandler(log_);
+        start_ = log_.Size();
         live_ = new LiveRegionHandler(log_);
-        Check(reader_.automation()->AddFocusChangedEventHandler(nullptr, focus_),
-              L"AddFocusChangedEventHandler");
         Check(reader_.automation()->AddAutomationEventHandler(
                   UIA_LiveRegionChangedEventId, window_.get(), TreeScope_Subtree, nullptr, live_),
               L"AddAutomationEventHandler(LiveRegionChanged)");
     }
 
     ~Session() {
-        reader_.automation()->RemoveAllEventHandlers();
-        focus_->Release();
+        StopListening();
         live_->Release();
     }
 
@@ -532,6 +549,8 @@ public:
     HWND hwnd() const { return hwnd_; }
     IUIAutomationElement* window() const { return window_.get(); }
     EventLog& log() { return log_; }
+    // Where this program's events begin in the run's log.
+    std::size_t start() const { return start_; }
 
     // Presses `vk` and returns the focus event that follows it.
     Reading PressForFocus(WORD vk, const std::wstring& keyName, const std::wstring& expecting) {
@@ -568,6 +587,7 @@ public:
     }
 
     void Close() {
+        StopListening(); // while the program's element can still answer
         PostMessageW(hwnd_, WM_CLOSE, 0, 0);
         if (WaitForSingleObject(process_.info.hProcess, 120000) != WAIT_OBJECT_0) {
             Fail(L"the program did not end after its window was closed");
@@ -584,9 +604,18 @@ private:
     Process process_;
     HWND hwnd_ = nullptr;
     Ptr<IUIAutomationElement> window_;
-    EventLog log_;
-    FocusHandler* focus_ = nullptr;
+    void StopListening() {
+        if (listening_) {
+            listening_ = false;
+            reader_.automation()->RemoveAutomationEventHandler(UIA_LiveRegionChangedEventId,
+                                                               window_.get(), live_);
+        }
+    }
+
+    EventLog& log_;
+    std::size_t start_ = 0;
     LiveRegionHandler* live_ = nullptr;
+    bool listening_ = true;
 };
 
 void Expect(const Reading& reading, CONTROLTYPEID type, const std::wstring& name,
@@ -804,7 +833,7 @@ void PupilRun(Reader& reader, const std::wstring& program) {
         Expect(entry[2].reading, UIA_TextControlTypeId, quotients[static_cast<std::size_t>(row)],
                L"after the verdict of «" + entry->reading.name + L"»");
     }
-    const auto live = session.log().Since(0);
+    const auto live = session.log().Since(session.start());
     for (const Event& event : live) {
         if (event.kind == Event::LiveRegion) {
             Fail(L"a live region spoke in the first minutes: " + event.reading.Text());
@@ -826,7 +855,7 @@ void TimeMarks(Reader& reader, const std::wstring& clockWindow) {
         const wchar_t* text;
     };
     const Mark marks[] = {{303, L"Осталось 5 минут"}, {63, L"Осталось 1 минута"}};
-    std::size_t from = 0;
+    std::size_t from = session.start();
     for (const Mark& mark : marks) {
         // Nothing spoken since the last mark (or the start).
         for (const Event& event : session.log().Since(from)) {
