@@ -449,24 +449,7 @@ public:
         Ptr<IUIAutomationCondition> all;
         Check(automation_->CreateTrueCondition(all.Out()), L"CreateTrueCondition");
         Check(automation_->CreateTreeWalker(all.get(), walker_.Out()), L"CreateTreeWalker");
-        // One focus handler for the whole run, however many programs it reads. With one handler
-        // for each program, removed after the program had ended and the next one's added at once,
-        // Wine 10's UI Automation now and then passed no focus change at all to the second
-        // program's handler (twice in eight runs on busy cores).
-        focus_ = new FocusHandler(log_);
-        Check(automation_->AddFocusChangedEventHandler(nullptr, focus_),
-              L"AddFocusChangedEventHandler");
     }
-
-    ~Reader() {
-        automation_->RemoveAllEventHandlers();
-        focus_->Release();
-    }
-
-    Reader(const Reader&) = delete;
-    Reader& operator=(const Reader&) = delete;
-
-    EventLog& log() { return log_; }
 
     IUIAutomation* automation() const { return automation_.get(); }
 
@@ -511,16 +494,13 @@ private:
 
     Ptr<IUIAutomation> automation_;
     Ptr<IUIAutomationTreeWalker> walker_;
-    EventLog log_;
-    FocusHandler* focus_ = nullptr;
 };
 
 // A program's window under a reader listening for focus changes and live regions in it.
 class Session {
 public:
     Session(Reader& reader, const std::wstring& program, bool withInput)
-        : reader_(reader)
-        , log_(reader.log()) {
+        : reader_(reader) {
         Start(process_, program, withInput);
         const DWORD pid = process_.info.dwProcessId;
         WaitUntil(
@@ -533,8 +513,10 @@ public:
             });
         hwnd_ = WindowsOf(pid).front();
         window_ = reader_.FromWindow(hwnd_);
-        start_ = log_.Size();
+        focus_ = new FocusHandler(log_);
         live_ = new LiveRegionHandler(log_);
+        Check(reader_.automation()->AddFocusChangedEventHandler(nullptr, focus_),
+              L"AddFocusChangedEventHandler");
         Check(reader_.automation()->AddAutomationEventHandler(
                   UIA_LiveRegionChangedEventId, window_.get(), TreeScope_Subtree, nullptr, live_),
               L"AddAutomationEventHandler(LiveRegionChanged)");
@@ -542,6 +524,7 @@ public:
 
     ~Session() {
         StopListening();
+        focus_->Release();
         live_->Release();
     }
 
@@ -549,8 +532,6 @@ public:
     HWND hwnd() const { return hwnd_; }
     IUIAutomationElement* window() const { return window_.get(); }
     EventLog& log() { return log_; }
-    // Where this program's events begin in the run's log.
-    std::size_t start() const { return start_; }
 
     // Presses `vk` and returns the focus event that follows it.
     Reading PressForFocus(WORD vk, const std::wstring& keyName, const std::wstring& expecting) {
@@ -587,7 +568,10 @@ public:
     }
 
     void Close() {
-        StopListening(); // while the program's element can still answer
+        // While the program's elements can still answer: handlers removed only after it had
+        // ended left Wine 10's UI Automation now and then passing no focus change at all to the
+        // next program's (twice in eight runs on busy cores).
+        StopListening();
         PostMessageW(hwnd_, WM_CLOSE, 0, 0);
         if (WaitForSingleObject(process_.info.hProcess, 120000) != WAIT_OBJECT_0) {
             Fail(L"the program did not end after its window was closed");
@@ -607,13 +591,12 @@ private:
     void StopListening() {
         if (listening_) {
             listening_ = false;
-            reader_.automation()->RemoveAutomationEventHandler(UIA_LiveRegionChangedEventId,
-                                                               window_.get(), live_);
+            reader_.automation()->RemoveAllEventHandlers();
         }
     }
 
-    EventLog& log_;
-    std::size_t start_ = 0;
+    EventLog log_;
+    FocusHandler* focus_ = nullptr;
     LiveRegionHandler* live_ = nullptr;
     bool listening_ = true;
 };
@@ -833,7 +816,7 @@ void PupilRun(Reader& reader, const std::wstring& program) {
         Expect(entry[2].reading, UIA_TextControlTypeId, quotients[static_cast<std::size_t>(row)],
                L"after the verdict of «" + entry->reading.name + L"»");
     }
-    const auto live = session.log().Since(session.start());
+    const auto live = session.log().Since(0);
     for (const Event& event : live) {
         if (event.kind == Event::LiveRegion) {
             Fail(L"a live region spoke in the first minutes: " + event.reading.Text());
@@ -855,7 +838,7 @@ void TimeMarks(Reader& reader, const std::wstring& clockWindow) {
         const wchar_t* text;
     };
     const Mark marks[] = {{303, L"Осталось 5 минут"}, {63, L"Осталось 1 минута"}};
-    std::size_t from = session.start();
+    std::size_t from = 0;
     for (const Mark& mark : marks) {
         // Nothing spoken since the last mark (or the start).
         for (const Event& event : session.log().Since(from)) {
