@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -40,6 +41,9 @@ using Clock = std::chrono::steady_clock;
 // Far beyond what the slowest, busiest machine needs for any one step: a wait that passes it
 // has found a fault.
 constexpr auto STEP_TIMEOUT = std::chrono::seconds(120);
+// How long the window, come to the front, is given for its focus event, and how many times.
+constexpr auto FRONT_WAIT = std::chrono::seconds(15);
+constexpr int FRONT_TIMES = 5;
 constexpr int POLITE = 1; // LiveSetting's Polite
 
 struct Failure : std::runtime_error {
@@ -198,8 +202,23 @@ public:
 
     // The first event of `kind` from index `from` on, waiting for it; fails naming `what`.
     Event Next(Event::Kind kind, std::size_t& from, const std::wstring& what) {
+        if (auto event = NextWithin(kind, from, STEP_TIMEOUT)) {
+            return *event;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::wstring seen;
+        for (const Event& event : events_) {
+            seen += L"\n  " + std::wstring(event.kind == Event::Focus ? L"focus " : L"live ") +
+                    event.reading.Text();
+        }
+        Fail(L"timed out after " + std::to_wstring(STEP_TIMEOUT.count()) + L" s waiting for " +
+             what + L"; events so far:" + (seen.empty() ? L" none" : seen));
+    }
+
+    // The same, waiting `wait` at the most; nothing if none came.
+    std::optional<Event> NextWithin(Event::Kind kind, std::size_t& from, Clock::duration wait) {
         std::unique_lock<std::mutex> lock(mutex_);
-        const auto deadline = Clock::now() + STEP_TIMEOUT;
+        const auto deadline = Clock::now() + wait;
         for (;;) {
             for (; from < events_.size(); ++from) {
                 if (events_[from].kind == kind) {
@@ -208,15 +227,7 @@ public:
             }
             if (changed_.wait_until(lock, deadline) == std::cv_status::timeout &&
                 from == events_.size()) {
-                std::wstring seen;
-                for (const Event& event : events_) {
-                    seen += L"\n  " +
-                            std::wstring(event.kind == Event::Focus ? L"focus " : L"live ") +
-                            event.reading.Text();
-                }
-                Fail(L"timed out after " + std::to_wstring(STEP_TIMEOUT.count()) +
-                     L" s waiting for " + what + L"; events so far:" +
-                     (seen.empty() ? L" none" : seen));
+                return std::nullopt;
             }
         }
     }
@@ -523,7 +534,7 @@ public:
     }
 
     ~Session() {
-        StopListening();
+        reader_.automation()->RemoveAllEventHandlers();
         focus_->Release();
         live_->Release();
     }
@@ -548,30 +559,37 @@ public:
     std::vector<Reader::Node> Review() { return reader_.Review(window_.get()); }
 
     // The focus event of the window coming to the front, as when a pupil switches to it.
+    // Under Wine 10, on busy cores, the window on a scripted clock now and then came to the front
+    // with no focus event at all; the pupil then switches away and back again, as one would.
     Reading ComeToFront() {
-        std::size_t from = log_.Size();
         HWND other = OtherWindow();
-        SetForegroundWindow(other);
-        WaitUntil(
-            L"a window of this run to have the keyboard",
-            [&] { return GetForegroundWindow() == other; },
-            [] { return std::wstring(L"another foreground window"); });
-        SetForegroundWindow(hwnd_);
-        WaitUntil(
-            L"the program's window to have the keyboard",
-            [&] { return GetForegroundWindow() == hwnd_; },
-            [] { return std::wstring(L"another foreground window"); });
-        const Reading reading =
-            log_.Next(Event::Focus, from, L"the focus as the window comes to the front").reading;
-        Say(L"the window to the front: focus " + reading.Text());
-        return reading;
+        for (int time = 1;; ++time) {
+            std::size_t from = log_.Size();
+            SetForegroundWindow(other);
+            WaitUntil(
+                L"a window of this run to have the keyboard",
+                [&] { return GetForegroundWindow() == other; },
+                [] { return std::wstring(L"another foreground window"); });
+            SetForegroundWindow(hwnd_);
+            WaitUntil(
+                L"the program's window to have the keyboard",
+                [&] { return GetForegroundWindow() == hwnd_; },
+                [] { return std::wstring(L"another foreground window"); });
+            if (const auto event = log_.NextWithin(Event::Focus, from, FRONT_WAIT)) {
+                Say(L"the window to the front: focus " + event->reading.Text());
+                return event->reading;
+            }
+            if (time == FRONT_TIMES) {
+                Fail(L"the window came to the front " + std::to_wstring(FRONT_TIMES) +
+                     L" times, each without a focus event within " +
+                     std::to_wstring(FRONT_WAIT.count()) + L" s");
+            }
+            Say(L"the window to the front: no focus event within " +
+                std::to_wstring(FRONT_WAIT.count()) + L" s; away and back again");
+        }
     }
 
     void Close() {
-        // While the program's elements can still answer: handlers removed only after it had
-        // ended left Wine 10's UI Automation now and then passing no focus change at all to the
-        // next program's (twice in eight runs on busy cores).
-        StopListening();
         PostMessageW(hwnd_, WM_CLOSE, 0, 0);
         if (WaitForSingleObject(process_.info.hProcess, 120000) != WAIT_OBJECT_0) {
             Fail(L"the program did not end after its window was closed");
@@ -588,17 +606,9 @@ private:
     Process process_;
     HWND hwnd_ = nullptr;
     Ptr<IUIAutomationElement> window_;
-    void StopListening() {
-        if (listening_) {
-            listening_ = false;
-            reader_.automation()->RemoveAllEventHandlers();
-        }
-    }
-
     EventLog log_;
     FocusHandler* focus_ = nullptr;
     LiveRegionHandler* live_ = nullptr;
-    bool listening_ = true;
 };
 
 void Expect(const Reading& reading, CONTROLTYPEID type, const std::wstring& name,
