@@ -224,6 +224,5 @@ export async function waitForKept(page, build, what) {
   });
 }
 
-
 export const MARKS = { 10: 5, 9: 4, 8: 3 };
 export const markFor = (right) => MARKS[right] ?? 2;
