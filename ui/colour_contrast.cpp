@@ -11,14 +11,15 @@ double Linear(double channel) {
     return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
 }
 
-QColor MixedWithWhite(const QColor& colour, double white) {
+} // namespace
+
+QColor MixedWithWhite(const QColor& colour, int step) {
+    const double white = static_cast<double>(step) / WhiteSteps;
     auto mix = [white](int channel) {
         return static_cast<int>(std::lround(channel + (255 - channel) * white));
     };
     return QColor(mix(colour.red()), mix(colour.green()), mix(colour.blue()));
 }
-
-} // namespace
 
 double RelativeLuminance(const QColor& colour) {
     return 0.2126 * Linear(colour.redF()) + 0.7152 * Linear(colour.greenF()) +
@@ -40,9 +41,8 @@ QColor OnBackground(const QColor& colour, const QColor& background) {
         return colour;
     }
     // White itself is readable on any dark background (at least 4.58:1), so this ends.
-    constexpr int Steps = 100;
-    for (int step = 0; step < Steps; ++step) {
-        const QColor mixed = MixedWithWhite(colour, static_cast<double>(step) / Steps);
+    for (int step = 0; step < WhiteSteps; ++step) {
+        const QColor mixed = MixedWithWhite(colour, step);
         if (Ratio(mixed, background) >= ReadableRatio) {
             return mixed;
         }

@@ -14,8 +14,13 @@ double Ratio(const QColor& a, const QColor& b);
 // A background on which white text stands out more than black text.
 bool IsDark(const QColor& background);
 
+// `colour` mixed with a share of white: the share of WhiteSteps given by `step`, from 0 (the
+// colour itself) to WhiteSteps (white).
+inline constexpr int WhiteSteps = 100;
+QColor MixedWithWhite(const QColor& colour, int step);
+
 // `colour` itself on a light background; on a dark one, `colour` mixed with as little white as
-// gives readable contrast, so that green stays green and red stays red.
+// gives readable contrast (in steps of 1/WhiteSteps), so that green stays green and red stays red.
 QColor OnBackground(const QColor& colour, const QColor& background);
 
 } // namespace ColourContrast
