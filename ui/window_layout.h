@@ -5,8 +5,11 @@
 // tables, and the web page's markup and style sheet are generated from them.
 // Plain C++ with no toolkit, so that both can read it.
 
+#include "test_sheet.h"
+
 #include <array>
 #include <cstddef>
+#include <string>
 
 namespace WindowLayout {
 
@@ -44,6 +47,8 @@ inline constexpr Box Window{331, 164, 553, 489};
 inline constexpr Font DefaultFont{Face::Sans, 11};
 inline constexpr Font InstructionsFont{Face::Sans, 13};
 inline constexpr Font RowFont{Face::Serif, 16};
+// The rows' entries, which the desktop draws in the window's own font.
+inline constexpr Font EntryFont = DefaultFont;
 
 // Label78 names the decimal separator between these two texts.
 inline constexpr char SeparatorTextBefore[] = "разделитель символ \"";
@@ -82,8 +87,9 @@ inline constexpr Control TimeLeft{
     "TimeLeft", Kind::TimeLeft, {344, 140, 96, 16}, "", InstructionsFont};
 inline constexpr Control GroupBox1{
     "GroupBox1", Kind::GroupBox, {40, 168, 481, 273}, "Деление десятичных дробей", DefaultFont};
+// The grade label's first text is the sheet's (InitialGradeLabelText), which grading rewrites.
 inline constexpr Control Label77{
-    "Label77", Kind::Label, {40, 440, 50, 13}, "Оценка  : ", DefaultFont};
+    "Label77", Kind::Label, {40, 440, 50, 13}, InitialGradeLabelText, DefaultFont};
 inline constexpr Control Button2{
     "Button2", Kind::Button, {256, 456, 75, 25}, "Готово!", DefaultFont};
 
@@ -145,6 +151,12 @@ inline constexpr std::array<std::array<int, ColumnCount>, RowCount> RowControlNu
     {63, 64, 65, 66, 67, 9, 68, 69},
     {70, 71, 72, 73, 74, 10, 75, 76},
 }};
+
+// The name of row `rowIndex`'s control in `column` ("Label7", "Edit1" …).
+inline std::string RowControlName(std::size_t rowIndex, Column column) {
+    const int number = RowControlNumbers[rowIndex][static_cast<std::size_t>(column)];
+    return (column == Column::Entry ? "Edit" : "Label") + std::to_string(number);
+}
 
 // The layout's verdict colours, on a light background: green (clGreen) and red (clRed).
 struct Rgb {

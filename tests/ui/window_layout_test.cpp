@@ -213,7 +213,7 @@ void WindowLayoutTest::problemsStayOutOfTheControlsUntilTheStart() {
 
     QVERIFY(form.findChildren<QLineEdit*>().isEmpty());
     QVERIFY(form.findChildren<QGroupBox*>().isEmpty());
-    QVERIFY(form.Label8 == nullptr && form.Edit1 == nullptr);
+    QVERIFY(form.Rows[0].dividend == nullptr && form.Rows[0].entry == nullptr);
     QStringList texts;
     for (auto* label : form.findChildren<QLabel*>()) {
         texts << label->text() << label->accessibleName();
@@ -229,10 +229,10 @@ void WindowLayoutTest::problemsStayOutOfTheControlsUntilTheStart() {
         QVERIFY(!QString::fromStdString(sheetRow.dividend).startsWith("LB"));
         QVERIFY(!QString::fromStdString(sheetRow.divisor).startsWith("LB"));
     }
-    QCOMPARE(form.Label8->text(), QStringLiteral("16,1"));
-    QCOMPARE(form.Label73->text(), QStringLiteral("17,31"));
-    QCOMPARE(form.Label12->text(), QString());
-    QCOMPARE(form.Label76->text(), QString());
+    QCOMPARE(form.Rows[0].dividend->text(), QStringLiteral("16,1"));
+    QCOMPARE(form.Rows[9].divisor->text(), QStringLiteral("17,31"));
+    QCOMPARE(form.Rows[0].answer->text(), QString());
+    QCOMPARE(form.Rows[9].answer->text(), QString());
 }
 
 // Screen readers read the problem when the entry gets the focus, from the label it is labelled
