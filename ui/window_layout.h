@@ -40,6 +40,10 @@ struct Control {
     Font font;
 };
 
+// The window's name: the title bar's, the task bar's and screen readers' (the application's
+// display name), and the web page's title.
+inline constexpr char WindowName[] = "Деление десятичных дробей";
+
 // The window's place on the desktop and the size inside its frame (an outer width of 569; the
 // height leaves the done button, bottom at 481, whole with the margin the title keeps from the
 // top).
@@ -158,7 +162,10 @@ inline std::string RowControlName(std::size_t rowIndex, Column column) {
     return (column == Column::Entry ? "Edit" : "Label") + std::to_string(number);
 }
 
-// The layout's verdict colours, on a light background: green (clGreen) and red (clRed).
+// The layout's verdict colours, on a light background: green (clGreen) and red (clRed); red is
+// the time left's colour in the last minute too. On a dark background both are lightened until
+// readable (ColourContrast::OnBackground): the window's on the desktop's own background, the
+// page's on PageDarkCanvas.
 struct Rgb {
     int red;
     int green;
@@ -166,5 +173,12 @@ struct Rgb {
 };
 inline constexpr Rgb Green{0x00, 0x80, 0x00};
 inline constexpr Rgb Red{0xFF, 0x00, 0x00};
+// The lightest of the browsers' dark canvases (Firefox's; Chromium's is #121212): a colour
+// readable on it is readable on the darker ones.
+inline constexpr Rgb PageDarkCanvas{0x1C, 0x1B, 0x22};
+
+// How long an announcement of the time left stays for screen readers to take, on the desktop
+// and on the page alike.
+inline constexpr int AnnouncementHoldMilliseconds = 5000;
 
 } // namespace WindowLayout

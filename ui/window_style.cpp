@@ -1,6 +1,6 @@
 #include "window_style.h"
 
-#include "colour_contrast.h"
+#include "colour_contrast_qt.h"
 
 #include <QFontDatabase>
 #include <QStringList>

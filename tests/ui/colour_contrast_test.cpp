@@ -1,5 +1,5 @@
 // Contrast as accessibility guidelines measure it, and the verdict colours chosen from it.
-#include "colour_contrast.h"
+#include "colour_contrast_qt.h"
 #include "window_style.h"
 
 #include <QTest>

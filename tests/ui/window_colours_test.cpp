@@ -2,7 +2,7 @@
 // background before the start, while the test runs and after grading, as drawn on screen.
 #include "window_fixture.h"
 
-#include "colour_contrast.h"
+#include "colour_contrast_qt.h"
 #include "time_left_label.h"
 #include "window_style.h"
 
