@@ -70,10 +70,11 @@ WEB_PACKAGES=(
 )
 # scripts/web, in the Debian 13 root: Debian 13's Emscripten (with its LLVM, binaryen and node)
 # and CMake, the GoogleTest source for the logic tests, and the Liberation faces that the page
-# carries with fonttools (and Brotli for WOFF2) to cut them to its letters.
+# carries with fonttools (and Brotli for WOFF2) to cut them to its letters; wabt's
+# wasm-validate, which checks that the logic module is WebAssembly's first version alone.
 WEB_ROOT_PACKAGES=(
     cmake ninja-build python3 gzip
     googletest
-    emscripten binaryen nodejs
+    emscripten binaryen nodejs wabt
     fonts-liberation fonttools python3-brotli
 )

@@ -261,21 +261,13 @@
 
     // --- the test --------------------------------------------------------------------------------
 
+    // The separator of the language the teacher asks for (?lang=) or else the browser's first:
+    // the logic knows which languages write ".".
     function separator() {
-        var asked = /[?&]lang=(ru|en)\b/.exec(location.search);
-        var language = asked ? asked[1] : (navigator.languages && navigator.languages[0]) ||
-            navigator.language || "ru";
-        try {
-            var parts = new Intl.NumberFormat(language).formatToParts(1.5);
-            for (var i = 0; i < parts.length; ++i) {
-                if (parts[i].type === "decimal") {
-                    return parts[i].value;
-                }
-            }
-        } catch (error) {
-            console.warn(error);
-        }
-        return ",";
+        var asked = /[?&]lang=([\w-]+)/.exec(location.search);
+        setInput(asked ? asked[1] : (navigator.languages && navigator.languages[0]) ||
+            navigator.language || "ru");
+        return String.fromCharCode(logic.ddt_separator_of_language());
     }
 
     function newTest() {
