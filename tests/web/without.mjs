@@ -39,7 +39,10 @@ export const WITHOUT = {
   },
   // Firefox before 126: no CSS zoom, neither in the style sheet nor in the object model.
   zoom: () => {
-    delete CSSStyleDeclaration.prototype.zoom;
+    const supports = CSS.supports;
+    CSS.supports = function (...args) {
+      return !/^\s*\(?\s*zoom\b/i.test(args[0]) && supports.apply(CSS, args);
+    };
     new MutationObserver((changes, observer) => {
       if (!document.head) return;
       const style = document.createElement('style');

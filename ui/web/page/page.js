@@ -551,7 +551,7 @@
     // room it takes kept below it.
     function setScale(scale) {
         var style = Form1.style;
-        if ("zoom" in style) {
+        if (window.CSS && CSS.supports("zoom", "2")) {
             document.documentElement.style.setProperty("--scale", String(scale));
             return;
         }
