@@ -6,7 +6,9 @@
 //   reader, over the window, which is hidden from readers meanwhile; the focus stays inside it
 //   (Tab, Shift+Tab, a click on the window), Esc, Enter and Space on OK close it, and the focus
 //   goes to the mark; where the browser has <dialog> the page's own box is not made;
-// - without CSS zoom, on a tablet: the window is scaled all the same, and nothing lies under it;
+// - without CSS zoom, on a tablet: the window is scaled all the same, and nothing lies under it,
+//   in Chromium and in Firefox ESR with its zoom switched off (as Firefox before 126 is), where a
+//   whole test runs too;
 // - the separator of the browser's language without Intl: "," for Russian and the languages of
 //   Russia's schools and neighbours and for one the page does not know, "." for those that
 //   write it, ?lang= deciding over the browser's.
@@ -17,6 +19,7 @@ import { parseArgs } from 'node:util';
 import { serveSite } from './serve.mjs';
 import { openSite, problems } from './sheet.mjs';
 import { click, launchChromium, runCases, useLanguage, waitFor, windowState } from './page.mjs';
+import { closeBrowser, launchFirefox } from './site.mjs';
 import { removeBeforeLoad } from './without.mjs';
 
 const { values: options } = parseArgs({ options: { site: { type: 'string' } } });
@@ -198,6 +201,32 @@ async function scaledWithoutZoom(browser, server) {
   }
 }
 
+// Firefox ESR with CSS zoom off, as every Firefox before 126, and a finger for its pointer.
+async function firefoxWithoutZoom() {
+  const firefox = await launchFirefox({ 'layout.css.zoom.enabled': false, 'ui.primaryPointerCapabilities': 1 });
+  const server = await serveSite(options.site);
+  try {
+    const page = await firefox.newPage();
+    await page.setViewport({ width: 800, height: 1280 });
+    await openSite(page, server);
+    const box = await page.evaluate(() => {
+      const f = document.getElementById('Form1');
+      return { width: f.getBoundingClientRect().width, own: f.offsetWidth,
+               view: document.documentElement.clientWidth, zoom: CSS.supports('zoom', '2'),
+               coarse: matchMedia('(pointer: coarse)').matches };
+    });
+    assert.ok(!box.zoom && box.coarse, `Firefox without CSS zoom, with a finger: ${JSON.stringify(box)}`);
+    const scale = box.width / box.own;
+    assert.ok(Math.abs(scale - box.view / box.own) < 0.02,
+              `the window fills the view's width: ${scale.toFixed(3)} × (${JSON.stringify(box)})`);
+    const { right } = await upToTheBox(page, server);
+    await closeAndCheck(page, right);
+  } finally {
+    server.close();
+    await closeBrowser(firefox);
+  }
+}
+
 // --- the separator of the browser's language -------------------------------------------------------
 
 async function languages(browser, server) {
@@ -230,6 +259,7 @@ const failed = await runCases([
   ['a whole test without all of them', () => wholeTest(browser, server, FEATURES)],
   ['the page\'s own box without <dialog>', () => ownBox(browser, server)],
   ['the window scaled on a tablet without CSS zoom', () => scaledWithoutZoom(browser, server)],
+  ['a whole test in Firefox ESR without CSS zoom, the window scaled', firefoxWithoutZoom],
   ['the separator of the browser\'s language, with and without Intl', () => languages(browser, server)],
 ]);
 await browser.close();
