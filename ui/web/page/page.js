@@ -31,6 +31,11 @@
         fail("Этот браузер не может показать тест: он не умеет запускать WebAssembly." + tooOld);
         return;
     }
+    // Edge before 79 runs WebAssembly but cannot pass the logic its texts.
+    if (typeof TextEncoder !== "function" || typeof TextDecoder !== "function") {
+        fail("Этот браузер не может показать тест." + tooOld);
+        return;
+    }
 
     // --- the logic -------------------------------------------------------------------------------
 
