@@ -562,7 +562,7 @@
         }
         style.transformOrigin = "0 0";
         style.transform = scale === 1 ? "" : "scale(" + scale + ")";
-        style.marginBottom = (scale - 1) * Form1.offsetHeight + "px";
+        style.marginBottom = Form1.getBoundingClientRect().height - Form1.offsetHeight + "px";
     }
 
     // A test put back after a reload, or a new one; says why where the tab's test cannot come
