@@ -43,10 +43,13 @@ function freePort() {
   });
 }
 
+// One WebDriver command; fails with what it asked where the driver gives no answer in 60 s.
 async function call(base, method, path, body) {
   const response = await fetch(`${base}${path}`, {
     method, headers: { 'Content-Type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
+    body: body === undefined ? undefined : JSON.stringify(body), signal: AbortSignal.timeout(60000),
+  }).catch((error) => {
+    throw new Error(`WebKitWebDriver ${method} ${path}: no answer (${error.message})`);
   });
   const answer = await response.json().catch(() => ({}));
   if (!response.ok) {
