@@ -9,11 +9,37 @@ get_target_property(logic_sources division_logic SOURCES)
 list(TRANSFORM logic_sources PREPEND ${PROJECT_SOURCE_DIR}/logic/)
 add_executable(page_logic ${CMAKE_CURRENT_LIST_DIR}/web/page_logic.cpp ${logic_sources})
 target_include_directories(page_logic PRIVATE ${PROJECT_SOURCE_DIR}/logic ${CMAKE_CURRENT_LIST_DIR})
-target_compile_options(page_logic PRIVATE -Oz -sDISABLE_EXCEPTION_CATCHING=1)
+#
+# The module is WebAssembly's first version alone, which every browser with WebAssembly runs
+# (Chrome 57, Firefox 52, Safari 11): Emscripten's default targets would let it use
+# sign-extension, so the oldest Safari it aims at is 12 and sign-extension is off in the code
+# too. Its memory grows to at most a few MiB (a test needs a few hundred KiB), where a default
+# of 2 GiB is a reservation small devices refuse.
+set(DDT_PAGE_LOGIC_MAX_MIB 4)
+target_compile_options(page_logic PRIVATE -Oz -sDISABLE_EXCEPTION_CATCHING=1 -mno-sign-ext)
 target_link_options(page_logic PRIVATE
     -Oz --no-entry -sSTANDALONE_WASM -sDISABLE_EXCEPTION_CATCHING=1 -sALLOW_MEMORY_GROWTH=1
-    -sINITIAL_MEMORY=1MB -sSTACK_SIZE=64KB -sERROR_ON_UNDEFINED_SYMBOLS=1)
+    -sINITIAL_MEMORY=1MB -sMAXIMUM_MEMORY=${DDT_PAGE_LOGIC_MAX_MIB}MB -sSTACK_SIZE=64KB
+    -sMIN_SAFARI_VERSION=120000 -sERROR_ON_UNDEFINED_SYMBOLS=1)
 set_target_properties(page_logic PROPERTIES SUFFIX .wasm)
+
+# The build fails on a module that breaks this: wabt's wasm-validate with every feature after
+# the first version off checks its instructions, check_module.mjs its imports, exports (no i64,
+# which a browser without BigInt cannot pass) and memory. The checker's own cases run first.
+find_program(DDT_WASM_VALIDATE wasm-validate REQUIRED)
+set(page_logic_checked ${PROJECT_BINARY_DIR}/page_logic.checked)
+add_custom_command(
+    OUTPUT ${page_logic_checked}
+    COMMAND node ${CMAKE_CURRENT_LIST_DIR}/web/check_module.mjs --self-test
+    COMMAND ${DDT_WASM_VALIDATE} --disable-mutable-globals --disable-saturating-float-to-int
+            --disable-sign-extension --disable-simd --disable-multi-value --disable-bulk-memory
+            --disable-reference-types $<TARGET_FILE:page_logic>
+    COMMAND node ${CMAKE_CURRENT_LIST_DIR}/web/check_module.mjs $<TARGET_FILE:page_logic>
+            ${DDT_PAGE_LOGIC_MAX_MIB}
+    COMMAND ${CMAKE_COMMAND} -E touch ${page_logic_checked}
+    DEPENDS page_logic ${CMAKE_CURRENT_LIST_DIR}/web/check_module.mjs
+    COMMENT "Checking that every browser with WebAssembly can run the logic module"
+    VERBATIM)
 
 add_executable(make_page ${CMAKE_CURRENT_LIST_DIR}/web/make_page.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/colour_contrast.cpp)
@@ -53,4 +79,4 @@ foreach(face serif:LiberationSerif-Regular sans:LiberationSans-Regular)
 endforeach()
 
 add_custom_target(web_page ALL DEPENDS ${page_out}/index.html ${page_out}/window.css ${page_fonts}
-                                       page_logic)
+                                       ${page_logic_checked} page_logic)

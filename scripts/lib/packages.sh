@@ -57,23 +57,25 @@ WINDOWS_PACKAGES=(
 # scripts/web, on this machine: the Chromium that runs the page and debootstrap, which makes the
 # Debian 13 root the page is built in; for Orca reading the page, the private desktop of the
 # desktop's screen-reader test (Xvfb, openbox, the session and AT-SPI buses, xdotool, Orca with
-# speech-dispatcher and espeak-ng in a locale built with localedef); nginx, Apache and
-# Firefox ESR for the page's servers and second browser. Node and npm come from outside
+# speech-dispatcher and espeak-ng in a locale built with localedef); nginx, Apache, Firefox ESR
+# and WebKitGTK for the page's servers and other browsers. Node and npm come from outside
 # Debian's packages.
 WEB_PACKAGES=(
     debootstrap util-linux gzip chromium
     xvfb xauth xdotool x11-utils openbox dbus dbus-x11 dbus-bin at-spi2-core
     python3 python3-pyatspi python3-gi gir1.2-atspi-2.0
     orca speech-dispatcher espeak-ng locales
-    # The site served by Debian's nginx and Apache, and a keyboard run in Firefox ESR.
-    nginx apache2 firefox-esr
+    # The site served by Debian's nginx and Apache, and keyboard runs in Firefox ESR and in
+    # WebKitGTK (its MiniBrowser, driven through WebKitWebDriver).
+    nginx apache2 firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0
 )
 # scripts/web, in the Debian 13 root: Debian 13's Emscripten (with its LLVM, binaryen and node)
 # and CMake, the GoogleTest source for the logic tests, and the Liberation faces that the page
-# carries with fonttools (and Brotli for WOFF2) to cut them to its letters.
+# carries with fonttools (and Brotli for WOFF2) to cut them to its letters; wabt's
+# wasm-validate, which checks that the logic module is WebAssembly's first version alone.
 WEB_ROOT_PACKAGES=(
     cmake ninja-build python3 gzip
     googletest
-    emscripten binaryen nodejs
+    emscripten binaryen nodejs wabt
     fonts-liberation fonttools python3-brotli
 )

@@ -2,7 +2,8 @@
 # the offline copy and a school's deployments against Debian's nginx and Apache (private
 # instances on free ports of the loopback, no system service) as well as the suite's own
 # server, what those servers send and the page under a content policy, whole keyboard runs in
-# Firefox ESR and in Chromium from nginx.
+# Firefox ESR, Chromium and WebKitGTK from nginx, WebKitGTK and Firefox also without what their
+# older versions lack.
 
 # The first visit's download, faces included, as the server sent it.
 WEB_DOWNLOAD_BUDGET=$((150 * 1024))
@@ -30,4 +31,13 @@ web_servers_tests() {
         die "the keyboard run failed in Firefox ESR"
     node "$tests/keyboard_run.mjs" --site "$site" --server nginx --browser chromium ||
         die "the keyboard run failed in Chromium from nginx"
+    log "whole keyboard runs from nginx in WebKitGTK, as it is and without what Safari before 15.4 lacks"
+    node "$tests/keyboard_run.mjs" --site "$site" --server nginx --browser webkit ||
+        die "the keyboard run failed in WebKitGTK"
+    node "$tests/keyboard_run.mjs" --site "$site" --server nginx --browser webkit \
+        --without dialog,locks,streaming,bigint ||
+        die "the keyboard run failed in WebKitGTK without <dialog>, Web Locks, instantiateStreaming and BigInt"
+    node "$tests/keyboard_run.mjs" --site "$site" --server nginx --browser firefox \
+        --without dialog,locks ||
+        die "the keyboard run failed in Firefox ESR without <dialog> and Web Locks"
 }

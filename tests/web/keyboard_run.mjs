@@ -1,27 +1,34 @@
 // A whole test by keyboard alone, in Firefox ESR as Debian installs it (driven by the pinned
-// puppeteer-core through WebDriver BiDi; no browser is downloaded) or in Chromium, the site
+// puppeteer-core through WebDriver BiDi; no browser is downloaded), in Chromium or in WebKitGTK
+// (Debian's MiniBrowser through WebKitWebDriver, tests/web/webkit.mjs), the site
 // served by a real web server or the suite's own: Tab to «Начать», Enter, the ten answers typed (nine right, one
 // wrong), Tab to «Готово!», Enter, the mark's box, Enter on its OK, the mark on the window and
-// each row's verdict in its colour beside the right quotient.
+// each row's verdict in its colour beside the right quotient. With --without, the features it
+// names (tests/web/without.mjs) are taken from the browser before the page's script runs, as
+// older browsers lack them.
 //
 //     node tests/web/keyboard_run.mjs --site build-web/site [--server node|nginx|apache]
-//         [--browser firefox|chromium]
+//         [--browser firefox|chromium|webkit] [--without dialog,locks,...]
 import assert from 'node:assert/strict';
-import { cpSync, mkdtempSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
+import { gzipSync } from 'node:zlib';
 import { layoutColour, runCases } from './page.mjs';
 import { startServer } from './servers.mjs';
 import {
   ROWS, launchChromium, launchFirefox, markFor, quotientText, readWindow, separatorShown, until, useLanguage, waitForStart,
   closeBrowser,
 } from './site.mjs';
+import { launchWebKit } from './webkit.mjs';
+import { asScript, removeBeforeLoad } from './without.mjs';
 
 const { values: options } = parseArgs({
   options: { site: { type: 'string' }, server: { type: 'string', default: 'node' },
-             browser: { type: 'string', default: 'firefox' } },
+             browser: { type: 'string', default: 'firefox' }, without: { type: 'string', default: '' } },
 });
+const without = options.without.split(',').filter(Boolean);
 assert.ok(options.site, '--site DIR is needed');
 
 const focused = (page) => page.evaluate(() => document.activeElement?.id ?? null);
@@ -39,10 +46,13 @@ async function press(page, key, expected, what) {
 }
 
 async function keyboardRun(server) {
-  const browser = options.browser === 'firefox' ? await launchFirefox() : await launchChromium();
+  const launch = { firefox: launchFirefox, chromium: launchChromium, webkit: launchWebKit }[options.browser];
+  assert.ok(launch, `no browser ${options.browser}`);
+  const browser = await launch();
   try {
     const page = await browser.newPage();
-    if (options.browser !== 'firefox') await useLanguage(page, 'ru-RU');
+    if (options.browser === 'chromium') await useLanguage(page, 'ru-RU');
+    if (options.browser !== 'webkit') await removeBeforeLoad(page, without);
     await page.goto(`${server.origin}/`);
     await waitForStart(page);
     const separator = await separatorShown(page);
@@ -83,7 +93,11 @@ async function keyboardRun(server) {
       assert.equal(await colour(page, ROWS[i].verdict), i === 9 ? red : green, `row ${i + 1}'s colour`);
       assert.equal(verdicts[ROWS[i].answer].text.trim(), right[i], `row ${i + 1}'s quotient`);
     }
-    console.log(`  ${(await browser.version())}: typed ${typed.join(' ')}; the mark ${mark}`);
+    if (without.includes('dialog')) {
+      assert.equal(await page.evaluate(() => document.getElementById('MessageBox').tagName), 'X-DIALOG',
+                   'the box is the page\'s own');
+    }
+    console.log(`  ${(await browser.version())}${without.length ? ` without ${without.join(', ')}` : ''}: typed ${typed.join(' ')}; the mark ${mark}`);
   } finally {
     await closeBrowser(browser);
   }
@@ -92,8 +106,17 @@ async function keyboardRun(server) {
 // The site as a school would copy it, in a folder every server's user may read.
 const site = mkdtempSync(join(tmpdir(), 'ddt-keyboard-'));
 cpSync(options.site, site, { recursive: true });
+// WebDriver has no script before the page's: the removers go into the page as its first script.
+if (options.browser === 'webkit' && without.length) {
+  writeFileSync(join(site, 'without-features.js'), asScript(without));
+  const index = readFileSync(join(site, 'index.html'), 'utf8');
+  const changed = index.replace('<script ', '<script src="without-features.js"></script>\n<script ');
+  writeFileSync(join(site, 'index.html'), changed);
+  writeFileSync(join(site, 'index.html.gz'), gzipSync(changed));
+}
 const server = await startServer(options.server, site);
-const failed = await runCases([[`a whole test by keyboard in ${options.browser} (${options.server})`,
+const failed = await runCases([[`a whole test by keyboard in ${options.browser} (${options.server})` +
+                                `${without.length ? ` without ${without.join(', ')}` : ''}`,
                                 () => keyboardRun(server)]]);
 await server.close();
 rmSync(site, { recursive: true, force: true });

@@ -13,7 +13,7 @@
 //   address: that language's separator, whatever the browser's;
 // - the browser's dark colours: the verdicts readable (4.5:1 or more);
 // - in a view smaller than the window: the page scrolls and the window keeps its size;
-// - without WebAssembly or BigInt, with the logic's file missing, under a content policy that
+// - without WebAssembly or TextEncoder, with the logic's file missing, under a content policy that
 //   forbids WebAssembly: a Russian message; under the policy the page asks for, the test runs,
 //   compiled as it downloads (instantiateStreaming);
 // - the site's files: each named after its content (but index.html and service-worker.js), each
@@ -353,8 +353,10 @@ async function unableBrowsers(browser) {
   let requested = await cannotRun(browser, site, {
     before: () => { delete window.WebAssembly; }, expected: tooOld });
   assert.ok(!requested.some((p) => p.endsWith('.wasm')), 'the logic is not downloaded');
+  // Edge before 79: WebAssembly, but no TextEncoder.
   requested = await cannotRun(browser, site, {
-    before: () => { delete window.BigInt; }, expected: tooOld });
+    before: () => { delete window.TextEncoder; },
+    expected: /^Этот браузер не может показать тест\. Откройте страницу в другом браузере/ });
   assert.ok(!requested.some((p) => p.endsWith('.wasm')), 'the logic is not downloaded');
   await cannotRun(browser, site, {
     serve: { missing: /\.wasm$/ },

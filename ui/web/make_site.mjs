@@ -48,6 +48,11 @@ function substitute(text, names) {
   });
 }
 
+// The scripts as the browser needs them, without their whole-line comments (an ES5 script has
+// no line that starts with "//" inside a string).
+const withoutLineComments = (text) => text.split('\n').filter((line) => !/^\s*\/\//.test(line)).join('\n');
+const script = (name) => withoutLineComments(readFileSync(join(pageSources, name), 'utf8'));
+
 const names = {};
 names.SERIF = hashed('serif', '.woff2', readFileSync(join(page, 'serif.woff2')));
 names.SANS = hashed('sans', '.woff2', readFileSync(join(page, 'sans.woff2')));
@@ -58,15 +63,14 @@ names.ICON_PNG = hashed('decimal-division-test', '.png',
 names.CSS = hashed('window', '.css',
                    Buffer.from(substitute(readFileSync(join(page, 'window.css'), 'utf8'), names)));
 names.LOGIC_WASM = hashed('logic', '.wasm', readFileSync(join(buildDir, 'bin/page_logic.wasm')));
-names.TIMER_JS = hashed('timer', '.js', readFileSync(join(pageSources, 'timer.js')));
+names.TIMER_JS = hashed('timer', '.js', Buffer.from(script('timer.js')));
 names.PAGE_JS = hashed('page', '.js',
-                       Buffer.from(substitute(readFileSync(join(pageSources, 'page.js'), 'utf8'),
-                                              names)));
+                       Buffer.from(substitute(script('page.js'), names)));
 write('index.html', Buffer.from(substitute(readFileSync(join(page, 'index.html'), 'utf8'), names)));
 
 // The offline copy keeps every file of this build; its cache is named after the build.
 const version = sha256(files.map((f) => f.sha256).join('\n')).slice(0, 12);
-const worker = readFileSync(join(pageSources, 'service-worker.js'), 'utf8')
+const worker = script('service-worker.js')
   .replace(/@SITE_FILES@/g, files.filter((f) => f.name !== 'index.html')
     .map((f) => JSON.stringify(f.name)).join(', '))
   .replace(/@VERSION@/g, version);

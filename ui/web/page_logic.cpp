@@ -5,6 +5,7 @@
 // what is kept across a reload) is decided here, not in the page.
 #include "grading.h"
 #include "invisible_characters.h"
+#include "language_separator.h"
 #include "problem_generation.h"
 #include "random_source.h"
 #include "test_lifecycle.h"
@@ -241,6 +242,12 @@ DDT_EXPORT void ddt_new_test(double clockSeconds, std::uint32_t entropy0, std::u
     StandardRandomSource random([&] { return words[next++ % 8]; });
     GenerateProblems(page.run, random, static_cast<std::time_t>(clockSeconds), page.separator);
     page.testId = Hex((static_cast<std::uint64_t>(id0) << 32) | id1);
+}
+
+// The separator the browser's language (the input, a language tag) writes, as its character's
+// code.
+DDT_EXPORT int ddt_separator_of_language() {
+    return DecimalSeparatorOf(ThePage().input).front();
 }
 
 DDT_EXPORT void ddt_set_separator() {

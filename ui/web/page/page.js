@@ -26,9 +26,14 @@
         }
     });
 
-    if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function" ||
-        typeof BigInt !== "function") {
+    // The logic needs WebAssembly's first version alone, and passes no 64-bit number.
+    if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
         fail("Этот браузер не может показать тест: он не умеет запускать WebAssembly." + tooOld);
+        return;
+    }
+    // Edge before 79 runs WebAssembly but cannot pass the logic its texts.
+    if (typeof TextEncoder !== "function" || typeof TextDecoder !== "function") {
+        fail("Этот браузер не может показать тест." + tooOld);
         return;
     }
 
@@ -261,21 +266,13 @@
 
     // --- the test --------------------------------------------------------------------------------
 
+    // The separator of the language the teacher asks for (?lang=) or else the browser's first:
+    // the logic knows which languages write ".".
     function separator() {
-        var asked = /[?&]lang=(ru|en)\b/.exec(location.search);
-        var language = asked ? asked[1] : (navigator.languages && navigator.languages[0]) ||
-            navigator.language || "ru";
-        try {
-            var parts = new Intl.NumberFormat(language).formatToParts(1.5);
-            for (var i = 0; i < parts.length; ++i) {
-                if (parts[i].type === "decimal") {
-                    return parts[i].value;
-                }
-            }
-        } catch (error) {
-            console.warn(error);
-        }
-        return ",";
+        var asked = /[?&]lang=([\w-]+)/.exec(location.search);
+        setInput(asked ? asked[1] : (navigator.languages && navigator.languages[0]) ||
+            navigator.language || "ru");
+        return String.fromCharCode(logic.ddt_separator_of_language());
     }
 
     function newTest() {
@@ -378,6 +375,71 @@
             MessageBox.classList.remove("leaving");
             MessageOk.removeAttribute("tabindex");
         }, LEAVING_MS);
+    }
+
+    // Where the browser has no <dialog> (Firefox before 98, Safari before 15.4) the box is the
+    // page's own, with the dialog's ways: over the window, which takes no click and is hidden
+    // from readers while it is modal, the focus kept inside and given back when it closes, Esc
+    // its cancel, and a reader told it is a modal dialog named by its text.
+    function ownDialog(box) {
+        var before = null;
+        var hidden = [Form1, Notice];
+        function open(modal) {
+            if (!box.hasAttribute("open")) {
+                before = document.activeElement;
+            }
+            box.setAttribute("open", "");
+            box.setAttribute("aria-modal", String(modal));
+            box.modal = modal;
+            hidden.forEach(function (element) {
+                if (modal) {
+                    element.setAttribute("aria-hidden", "true");
+                } else {
+                    element.removeAttribute("aria-hidden");
+                }
+            });
+        }
+        box.setAttribute("role", "dialog");
+        box.className += " own-dialog";
+        Object.defineProperty(box, "open", { get: function () { return box.hasAttribute("open"); } });
+        box.showModal = function () { open(true); };
+        box.show = function () { open(false); };
+        box.close = function () {
+            if (!box.open) {
+                return;
+            }
+            box.show();
+            box.removeAttribute("open");
+            if (box.contains(document.activeElement) && before && before.focus) {
+                before.focus();
+            }
+            box.dispatchEvent(new Event("close"));
+        };
+        box.addEventListener("keydown", function (event) {
+            if (event.key === "Escape" || event.key === "Esc") {
+                event.preventDefault();
+                if (box.dispatchEvent(new Event("cancel", { cancelable: true }))) {
+                    box.close();
+                }
+            } else if (event.key === "Tab") {
+                event.preventDefault();
+                MessageOk.focus();
+            }
+        });
+        // A click or a focus outside the modal box goes nowhere.
+        document.addEventListener("mousedown", function (event) {
+            if (box.modal && !box.contains(event.target)) {
+                event.preventDefault();
+            }
+        }, true);
+        document.addEventListener("focusin", function (event) {
+            if (box.modal && !box.contains(event.target)) {
+                box.focus();
+            }
+        });
+    }
+    if (typeof MessageBox.showModal !== "function") {
+        ownDialog(MessageBox);
     }
 
     MessageBox.addEventListener("cancel", function (event) {
@@ -487,7 +549,20 @@
             scale = Math.max(1, Math.min(window.innerWidth / Form1.offsetWidth,
                                          window.innerHeight / Form1.offsetHeight));
         }
-        document.documentElement.style.setProperty("--scale", String(scale));
+        setScale(scale);
+    }
+
+    // Where CSS has no zoom (Firefox before 126) the window is scaled by a transform, with the
+    // room it takes kept below it.
+    function setScale(scale) {
+        var style = Form1.style;
+        if (window.CSS && CSS.supports("zoom", "2")) {
+            document.documentElement.style.setProperty("--scale", String(scale));
+            return;
+        }
+        style.transformOrigin = "0 0";
+        style.transform = scale === 1 ? "" : "scale(" + scale + ")";
+        style.marginBottom = Form1.getBoundingClientRect().height - Form1.offsetHeight + "px";
     }
 
     // A test put back after a reload, or a new one; says why where the tab's test cannot come
