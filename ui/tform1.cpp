@@ -286,7 +286,7 @@ void TForm1::CheckTimeLimit(SteadyTime now) {
 }
 
 bool TForm1::Resume(const std::string& record, SteadyTime deadline) {
-    if (!ResumeTest(run_, record, deadline)) {
+    if (!ResumeTest(run_, record, decimalSeparator_, deadline)) {
         return false;
     }
     const TestSheet resumed = run_.sheet;
