@@ -1,0 +1,220 @@
+// One live test per pupil where a school serves the page: nginx on this machine's own address
+// over plain http, which is no secure context, so that the browser has no Web Locks:
+// - a duplicated tab (its session storage copied, as Chromium's Duplicate and Firefox do) gets a
+//   new test and says so, and its copy of the other tab's record is gone at once;
+// - a tab whose test was handed in elsewhere stops;
+// - the site's local storage full (another page on the address filled it): a graded test never
+//   comes back, neither on a reload nor in a copy;
+// and, on the loopback (where the browser has Web Locks) as on the own address, site data
+// blocked: no false word of another tab, and the word that nothing can be kept.
+//
+//     node tests/web/tabs.mjs --site build-web/site [--browser chromium|firefox]
+import assert from 'node:assert/strict';
+import { parseArgs } from 'node:util';
+import { click, launchChromium, runCases, useLanguage, waitFor } from './page.mjs';
+import { problems } from './sheet.mjs';
+import { ownAddress, startServer } from './servers.mjs';
+import { closeBrowser, launchFirefox } from './site.mjs';
+
+const { values: options } = parseArgs({
+  options: { site: { type: 'string' }, browser: { type: 'string', default: 'chromium' } },
+});
+assert.ok(options.site, '--site DIR is needed');
+const firefox = options.browser === 'firefox';
+const RECORD = 'decimal-division-test.record';
+const ANOTHER_TAB = 'Этот тест идёт в другой вкладке: здесь начат новый тест.';
+const HANDED_IN = 'Этот тест уже сдан: начат новый тест.';
+const HANDED_IN_THERE = 'Этот тест сдан в другой вкладке: здесь начат новый тест.';
+const STORAGE_REFUSED = 'Браузер не даёт этой странице сохранять данные: если обновить ' +
+  'страницу или закрыть вкладку, тест начнётся заново, а введённые ответы пропадут.';
+const sheetOf = (state) => state.rows.map((r) => `${r.dividend}:${r.divisor}`).join(' ');
+
+const launch = (blocked) => (firefox
+  ? launchFirefox(blocked ? { 'network.cookie.cookieBehavior': 2 } : {})
+  : launchChromium([], blocked
+    ? { preferences: { profile: { default_content_setting_values: { cookies: 2 } } } } : {}));
+
+async function newPage(browser) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 800, height: 600 });
+  if (!firefox) await useLanguage(page, 'ru-RU');
+  return page;
+}
+
+async function open(page, origin, what = 'the window with «Начать»') {
+  await page.goto(`${origin}/`);
+  return waitFor(page, what, (s) => s.ready && s);
+}
+
+// Opens the site, checks that it is no secure context (no Web Locks) where it should not be,
+// presses «Начать» and types the first row's quotient.
+async function startTest(page, origin) {
+  await open(page, origin);
+  await click(page, 'Button1');
+  const state = await waitFor(page, 'the ten problems',
+                              (s) => s.panel && s.rows.every((r) => r.dividend) && s);
+  await page.focus('#Edit1');
+  await page.keyboard.type(problems(state)[0].answer);
+  return waitFor(page, 'the first answer in the sheet', (s) => s.rows[0].entry && s);
+}
+
+async function assertInsecure(page) {
+  const context = await page.evaluate(() => ({ secure: isSecureContext, locks: !!navigator.locks }));
+  assert.deepEqual(context, { secure: false, locks: false },
+                   'the page over plain http from the own address has no Web Locks');
+}
+
+const sessionOf = (page) => page.evaluate(() => JSON.stringify(Object.entries(sessionStorage)));
+
+// A tab opened with `stored` (from sessionOf) as its session storage, as a duplicate is.
+async function openCopy(browser, stored, origin, what) {
+  const copy = await newPage(browser);
+  await copy.evaluateOnNewDocument((entries) => {
+    if (!sessionStorage.getItem('copied')) {
+      for (const [key, value] of JSON.parse(entries)) sessionStorage.setItem(key, value);
+      sessionStorage.setItem('copied', '1');
+    }
+  }, stored);
+  return { copy, state: await open(copy, origin, what) };
+}
+
+const recordOf = (page) => page.evaluate((key) => sessionStorage.getItem(key), RECORD);
+
+async function handIn(page) {
+  await click(page, 'Button2');
+  const box = await waitFor(page, 'the box', (s) => s.box && s);
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'the mark', (s) => s.gradeLabel?.startsWith('Оценка') && !s.box && s);
+  return box;
+}
+
+async function duplicatedTab(browser, origin) {
+  const page = await newPage(browser);
+  const original = await startTest(page, origin);
+  await assertInsecure(page);
+  const { copy, state } = await openCopy(browser, await sessionOf(page), origin, 'the copy');
+  assert.equal(state.notice, ANOTHER_TAB, 'the copy says why it has a test of its own');
+  assert.ok(state.started && !state.panel, 'the copy waits for «Начать»');
+  assert.equal(await recordOf(copy), null, 'the other tab\'s record is gone from the copy at once');
+
+  // The first tab closed, the copy reloaded before «Начать»: still the copy's own test.
+  await page.close();
+  await copy.reload();
+  const again = await waitFor(copy, 'the copy reloaded', (s) => s.ready && s);
+  assert.ok(again.started && !again.panel, 'the other tab\'s test does not come back');
+  assert.equal(again.notice, '');
+  await click(copy, 'Button1');
+  const fresh = await waitFor(copy, 'the copy\'s problems', (s) => s.panel && s);
+  assert.notEqual(sheetOf(fresh), sheetOf(original), 'the copy\'s own problems');
+  assert.ok(fresh.rows.every((r) => r.entry === ''), 'no answers of the other tab');
+  await copy.close();
+}
+
+// A tab whose test was handed in in another tab stops at once, whether that tab's word comes
+// on the page's channel or, as here, as the mark the page keeps in the site's local storage
+// (written by a tab whose channel this one did not hear).
+async function handedInElsewhere(browser, origin) {
+  const first = await newPage(browser);
+  await startTest(first, origin);
+  const stored = await sessionOf(first);
+  await first.close();
+  const { copy, state } = await openCopy(browser, stored, origin, 'the copy');
+  assert.ok(state.panel && state.notice === '', 'with no other tab, the copy goes on');
+  const id = (await recordOf(copy)).split('\n')[1];
+  const other = await newPage(browser);
+  await open(other, origin);
+  await other.evaluate((key) => localStorage.setItem(key, String(Date.now())),
+                       `decimal-division-test.graded.${id}`);
+  const stopped = await waitFor(copy, 'the copy stopping', (s) => !s.panel && s);
+  assert.equal(stopped.notice, HANDED_IN_THERE);
+  assert.ok(stopped.started, 'a new test waits for «Начать»');
+  assert.equal(await recordOf(copy), null, 'and the record of the handed-in test is gone');
+  await other.evaluate(() => localStorage.clear());
+  await other.close();
+  await copy.close();
+}
+
+// Fills the site's local storage, as another page on the same address could.
+const fillLocalStorage = (page) => page.evaluate(() => {
+  let size = 1 << 20;
+  for (let i = 0; size > 0; ++i) {
+    try {
+      localStorage.setItem(`filler.${i}`, 'x'.repeat(size));
+    } catch {
+      size >>= 1;
+    }
+  }
+  try {
+    localStorage.setItem('filler.last', 'x');
+    return false;
+  } catch {
+    return true;
+  }
+});
+
+async function fullLocalStorage(browser, origin) {
+  const page = await newPage(browser);
+  await open(page, origin);
+  assert.ok(await fillLocalStorage(page), 'the local storage is full');
+  await startTest(page, origin);
+  const stored = await sessionOf(page);
+  await handIn(page);
+  assert.equal(await recordOf(page), null, 'the graded test\'s record is gone');
+  await page.reload();
+  const after = await waitFor(page, 'the page reloaded after grading', (s) => s.ready && s);
+  assert.ok(after.started && !after.panel, 'the graded test does not come back on a reload');
+
+  // A copy taken before the hand-in, opened while the first tab is still open and after.
+  let { copy, state } = await openCopy(browser, stored, origin, 'a copy after grading');
+  assert.equal(state.notice, HANDED_IN);
+  assert.ok(!state.panel);
+  await copy.close();
+  await page.close();
+  ({ copy, state } = await openCopy(browser, stored, origin, 'a copy with no other tab open'));
+  assert.equal(state.notice, HANDED_IN);
+  assert.ok(!state.panel, 'the graded test does not come back in a copy');
+  await copy.evaluate(() => localStorage.clear());
+  await copy.close();
+}
+
+async function blockedStorage(origin) {
+  const browser = await launch(true);
+  try {
+    const page = await newPage(browser);
+    let state = await open(page, origin);
+    const refused = await page.evaluate(() => {
+      try {
+        return !window.localStorage.getItem('x') && false;
+      } catch (error) {
+        return error.name;
+      }
+    });
+    assert.ok(refused, 'the browser refuses the site its storage');
+    assert.equal(state.notice, STORAGE_REFUSED, `${origin}: the word that nothing can be kept`);
+    assert.ok(state.started && !state.panel);
+    state = await startTest(page, origin);
+    const box = await handIn(page);
+    assert.match(box.box, /^Ваша оценка \d$/, 'the test is handed in as anywhere');
+    await page.close();
+  } finally {
+    await closeBrowser(browser);
+  }
+}
+
+const own = await startServer('nginx', options.site, { host: ownAddress() });
+const loopback = await startServer('nginx', options.site);
+const browser = await launch(false);
+const cases = [['a duplicated tab over plain http', () => duplicatedTab(browser, own.origin)],
+               ['a test handed in elsewhere', () => handedInElsewhere(browser, own.origin)],
+               ['the local storage full', () => fullLocalStorage(browser, own.origin)],
+               ['site data blocked, over plain http', () => blockedStorage(own.origin)],
+               ['site data blocked, with Web Locks', () => blockedStorage(loopback.origin)]];
+let failed = true;
+try {
+  failed = await runCases(cases);
+} finally {
+  await closeBrowser(browser);
+  await own.close();
+  await loopback.close();
+}
+process.exit(failed ? 1 : 0);
