@@ -66,9 +66,16 @@ async function assertInsecure(page) {
 
 const sessionOf = (page) => page.evaluate(() => JSON.stringify(Object.entries(sessionStorage)));
 
-// A tab opened with `stored` (from sessionOf) as its session storage, as a duplicate is.
-async function openCopy(browser, stored, origin, what) {
+// A tab opened with `stored` (from sessionOf) as its session storage, as a duplicate is;
+// `quiet`, its page's timer and worker never wake it, so that only its start is seen.
+async function openCopy(browser, stored, origin, what, quiet = false) {
   const copy = await newPage(browser);
+  if (quiet) {
+    await copy.evaluateOnNewDocument(() => {
+      window.setInterval = () => 0;
+      window.Worker = function () { throw new Error('no worker here'); };
+    });
+  }
   await copy.evaluateOnNewDocument((entries) => {
     if (!sessionStorage.getItem('copied')) {
       for (const [key, value] of JSON.parse(entries)) sessionStorage.setItem(key, value);
@@ -92,7 +99,7 @@ async function duplicatedTab(browser, origin) {
   const page = await newPage(browser);
   const original = await startTest(page, origin);
   await assertInsecure(page);
-  const { copy, state } = await openCopy(browser, await sessionOf(page), origin, 'the copy');
+  const { copy, state } = await openCopy(browser, await sessionOf(page), origin, 'the copy', true);
   assert.equal(state.notice, ANOTHER_TAB, 'the copy says why it has a test of its own');
   assert.ok(state.started && !state.panel, 'the copy waits for «Начать»');
   assert.equal(await recordOf(copy), null, 'the other tab\'s record is gone from the copy at once');
