@@ -263,10 +263,18 @@ std::ostream& operator<<(std::ostream& out, const BrokenKeptTest& c) {
 }
 
 const BrokenKeptTest BrokenKeptTests[] = {
-    {"Empty", [](const std::string&, const TestRun&) { return std::string(); }},
-    {"CutShort", [](const std::string& g, const TestRun&) { return g.substr(0, g.size() / 2); }},
+    {"Empty",
+     [](const std::string&, const TestRun&) {
+         return std::string();
+     }},
+    {"CutShort",
+     [](const std::string& g, const TestRun&) {
+         return g.substr(0, g.size() / 2);
+     }},
     {"LastLineBreakLost",
-     [](const std::string& g, const TestRun&) { return g.substr(0, g.size() - 1); }},
+     [](const std::string& g, const TestRun&) {
+         return g.substr(0, g.size() - 1);
+     }},
     {"AProblemChanged",
      [](const std::string& g, const TestRun& run) {
          std::string changed = g;
@@ -282,7 +290,9 @@ const BrokenKeptTest BrokenKeptTests[] = {
          return changed;
      }},
     {"AnotherHeading",
-     [](const std::string& g, const TestRun&) { return "decimal-division-test 2" + g.substr(23); }},
+     [](const std::string& g, const TestRun&) {
+         return "decimal-division-test 2" + g.substr(23);
+     }},
     {"TheChecksumChanged",
      [](const std::string& g, const TestRun&) {
          std::string changed = g;
@@ -298,15 +308,21 @@ const BrokenKeptTest BrokenKeptTests[] = {
          return WriteKeptTest(run, "00ff00ff", ",", Deadline, 0);
      }},
     {"NoSeparator",
-     [](const std::string&, const TestRun& run) { return WriteKeptTest(run, Id, "", Deadline, 0); }},
+     [](const std::string&, const TestRun& run) {
+         return WriteKeptTest(run, Id, "", Deadline, 0);
+     }},
     {"ASeparatorOfFiveBytes",
      [](const std::string&, const TestRun& run) {
          return WriteKeptTest(run, Id, "<<,>>", Deadline, 0);
      }},
     {"ADigitAsSeparator",
-     [](const std::string&, const TestRun& run) { return WriteKeptTest(run, Id, "1", Deadline, 0); }},
+     [](const std::string&, const TestRun& run) {
+         return WriteKeptTest(run, Id, "1", Deadline, 0);
+     }},
     {"TheProblemsInAnotherSeparator",
-     [](const std::string&, const TestRun& run) { return WriteKeptTest(run, Id, ".", Deadline, 0); }},
+     [](const std::string&, const TestRun& run) {
+         return WriteKeptTest(run, Id, ".", Deadline, 0);
+     }},
     {"ALetterInADividend",
      [](const std::string&, const TestRun& run) {
          TestRun changed = run;
