@@ -3,6 +3,7 @@
 // - a duplicated tab (its session storage copied, as Chromium's Duplicate and Firefox do) gets a
 //   new test and says so, and its copy of the other tab's record is gone at once;
 // - a tab whose test was handed in elsewhere stops;
+// - the calendar clock moved while the tab was closed: forward counted, back no time given;
 // - the site's local storage full (another page on the address filled it): a graded test never
 //   comes back, neither on a reload nor in a copy;
 // and, on the loopback (where the browser has Web Locks) as on the own address, site data
@@ -66,10 +67,17 @@ async function assertInsecure(page) {
 
 const sessionOf = (page) => page.evaluate(() => JSON.stringify(Object.entries(sessionStorage)));
 
-// A tab opened with `stored` (from sessionOf) as its session storage, as a duplicate is;
-// `quiet`, its page's timer and worker never wake it, so that only its start is seen.
-async function openCopy(browser, stored, origin, what, quiet = false) {
+// A tab opened with `stored` (from sessionOf) as its session storage, as a duplicate is, or as
+// a closed tab is reopened; `quiet`, its page's timer and worker never wake it, so that only its
+// start is seen; its calendar clock `clockMoved` milliseconds off.
+async function openCopy(browser, stored, origin, what, quiet = false, clockMoved = 0) {
   const copy = await newPage(browser);
+  if (clockMoved) {
+    await copy.evaluateOnNewDocument((by) => {
+      const now = Date.now;
+      Date.now = () => now() + by;
+    }, clockMoved);
+  }
   if (quiet) {
     await copy.evaluateOnNewDocument(() => {
       window.setInterval = () => 0;
@@ -138,6 +146,36 @@ async function handedInElsewhere(browser, origin) {
   assert.equal(await recordOf(copy), null, 'and the record of the handed-in test is gone');
   await other.evaluate(() => localStorage.clear());
   await other.close();
+  await copy.close();
+}
+
+const CLOCK_BACK = 'Часы компьютера переведены назад, пока страницы не было: сколько ' +
+  'прошло времени, узнать нельзя, поэтому тест сдан с введёнными ответами.';
+const seconds = (text) => {
+  const m = /^Осталось: (\d+):(\d\d)$/.exec(text ?? '');
+  assert.ok(m, `a time left: ${text}`);
+  return Number(m[1]) * 60 + Number(m[2]);
+};
+
+// The tab closed and opened again (its session storage back, as the browser's "reopen closed
+// tab" brings it) with the calendar clock moved meanwhile: forward, the time is counted; back,
+// the time away cannot be known, and the test is handed in with its answers.
+async function clockMovedWhileClosed(browser, origin) {
+  const page = await newPage(browser);
+  const before = await startTest(page, origin);
+  const stored = await sessionOf(page);
+  await page.close();
+  let { copy, state } = await openCopy(browser, stored, origin, 'the tab reopened', false, 46000);
+  assert.ok(state.panel && state.done, 'forward: the test runs on');
+  const left = seconds(before.timeLeft), after = seconds(state.timeLeft);
+  assert.ok(after <= left - 46 && after >= left - 56, `46 s counted: ${left} s, then ${after} s`);
+  const again = await sessionOf(copy);
+  await copy.close();
+  ({ copy, state } = await openCopy(browser, again, origin, 'the tab reopened', false, -3600000));
+  state = await waitFor(copy, 'back: the test handed in at once', (s) => s.box && s);
+  assert.equal(state.notice, CLOCK_BACK);
+  assert.equal(state.rows[0].verdict, 'Верно!', 'with the answers typed');
+  assert.equal(state.box, 'Ваша оценка 2');
   await copy.close();
 }
 
@@ -213,6 +251,7 @@ const loopback = await startServer('nginx', options.site);
 const browser = await launch(false);
 const cases = [['a duplicated tab over plain http', () => duplicatedTab(browser, own.origin)],
                ['a test handed in elsewhere', () => handedInElsewhere(browser, own.origin)],
+               ['the clock moved while the tab was closed', () => clockMovedWhileClosed(browser, own.origin)],
                ['the local storage full', () => fullLocalStorage(browser, own.origin)],
                ['site data blocked, over plain http', () => blockedStorage(own.origin)],
                ['site data blocked, with Web Locks', () => blockedStorage(loopback.origin)]];
