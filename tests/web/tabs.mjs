@@ -15,7 +15,8 @@ import { parseArgs } from 'node:util';
 import { click, launchChromium, runCases, useLanguage, waitFor } from './page.mjs';
 import { problems } from './sheet.mjs';
 import { ownAddress, startServer } from './servers.mjs';
-import { closeBrowser, launchFirefox } from './site.mjs';
+import { closeBrowser, launchFirefox, until } from './site.mjs';
+import { createServer } from 'node:http';
 
 const { values: options } = parseArgs({
   options: { site: { type: 'string' }, browser: { type: 'string', default: 'chromium' } },
@@ -123,6 +124,46 @@ async function duplicatedTab(browser, origin) {
   assert.notEqual(sheetOf(fresh), sheetOf(original), 'the copy\'s own problems');
   assert.ok(fresh.rows.every((r) => r.entry === ''), 'no answers of the other tab');
   await copy.close();
+}
+
+// A tab too busy to answer within the second a copy waits (its script held up, here by a
+// synchronous request that a server of the suite's answers only once the copy has started):
+// the copy goes on with the test. Once the copy hands it in, the first tab stops, told on the
+// page's channel.
+async function busyTab(browser, origin) {
+  let release = null;
+  const held = createServer((request, response) => {
+    release = () => {
+      if (!response.headersSent) response.writeHead(200, { 'Access-Control-Allow-Origin': '*' }).end('ok');
+    };
+  });
+  await new Promise((done) => held.listen(0, ownAddress(), done));
+  const page = await newPage(browser);
+  try {
+    await startTest(page, origin);
+    const stored = await sessionOf(page);
+    const hung = page.evaluate((url) => {
+      const request = new XMLHttpRequest();
+      request.open('GET', url, false);
+      request.send();
+    }, `http://${ownAddress()}:${held.address().port}/`);
+    await until('the first tab held up', () => release);
+    const { copy, state } = await openCopy(browser, stored, origin, 'the copy');
+    release();
+    await hung;
+    assert.ok(state.panel && state.notice === '',
+              `with the first tab held up, the copy goes on: ${state.notice}`);
+    await handIn(copy);
+    const stopped = await waitFor(page, 'the first tab stopping', (s) => !s.panel && s);
+    assert.equal(stopped.notice, HANDED_IN_THERE);
+    assert.ok(stopped.started, 'a new test waits for «Начать» in the first tab');
+    assert.equal(await recordOf(page), null, 'and its record of the handed-in test is gone');
+    await copy.close();
+  } finally {
+    if (release) release();
+    held.close();
+    await page.close();
+  }
 }
 
 // A tab whose test was handed in in another tab stops at once, whether that tab's word comes
@@ -255,6 +296,10 @@ const cases = [['a duplicated tab over plain http', () => duplicatedTab(browser,
                ['the local storage full', () => fullLocalStorage(browser, own.origin)],
                ['site data blocked, over plain http', () => blockedStorage(own.origin)],
                ['site data blocked, with Web Locks', () => blockedStorage(loopback.origin)]];
+// Firefox may run tabs of one site in one process, where one held-up tab holds up the other.
+if (!firefox) {
+  cases.splice(2, 0, ['a busy tab whose copy hands the test in', () => busyTab(browser, own.origin)]);
+}
 let failed = true;
 try {
   failed = await runCases(cases);
