@@ -36,12 +36,26 @@ const launch = (blocked) => (firefox
   : launchChromium([], blocked
     ? { preferences: { profile: { default_content_setting_values: { cookies: 2 } } } } : {}));
 
+// A tab of the browser; with `noChannel`, one with no BroadcastChannel (Safari before 15.4),
+// whose page then speaks to the other tabs through the local storage's `storage` events.
+let noChannel = false;
 async function newPage(browser) {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 600 });
   if (!firefox) await useLanguage(page, 'ru-RU');
+  if (noChannel) await page.evaluateOnNewDocument(() => { delete window.BroadcastChannel; });
   return page;
 }
+
+// Runs `run` with every new tab lacking BroadcastChannel.
+const withoutChannel = (run) => async () => {
+  noChannel = true;
+  try {
+    await run();
+  } finally {
+    noChannel = false;
+  }
+};
 
 async function open(page, origin, what = 'the window with «Начать»') {
   await page.goto(`${origin}/`);
@@ -291,6 +305,8 @@ const own = await startServer('nginx', options.site, { host: ownAddress() });
 const loopback = await startServer('nginx', options.site);
 const browser = await launch(false);
 const cases = [['a duplicated tab over plain http', () => duplicatedTab(browser, own.origin)],
+               ['a duplicated tab with no BroadcastChannel',
+                withoutChannel(() => duplicatedTab(browser, own.origin))],
                ['a test handed in elsewhere', () => handedInElsewhere(browser, own.origin)],
                ['the clock moved while the tab was closed', () => clockMovedWhileClosed(browser, own.origin)],
                ['the local storage full', () => fullLocalStorage(browser, own.origin)],
@@ -298,7 +314,9 @@ const cases = [['a duplicated tab over plain http', () => duplicatedTab(browser,
                ['site data blocked, with Web Locks', () => blockedStorage(loopback.origin)]];
 // Firefox may run tabs of one site in one process, where one held-up tab holds up the other.
 if (!firefox) {
-  cases.splice(2, 0, ['a busy tab whose copy hands the test in', () => busyTab(browser, own.origin)]);
+  cases.splice(3, 0, ['a busy tab whose copy hands the test in', () => busyTab(browser, own.origin)],
+               ['a busy tab, with no BroadcastChannel',
+                withoutChannel(() => busyTab(browser, own.origin))]);
 }
 let failed = true;
 try {
