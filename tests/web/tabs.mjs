@@ -12,7 +12,7 @@
 //     node tests/web/tabs.mjs --site build-web/site [--browser chromium|firefox]
 import assert from 'node:assert/strict';
 import { parseArgs } from 'node:util';
-import { click, launchChromium, runCases, useLanguage, waitFor } from './page.mjs';
+import { click, launchChromium, runCases, useLanguage, waitFor, windowState } from './page.mjs';
 import { problems } from './sheet.mjs';
 import { ownAddress, startServer } from './servers.mjs';
 import { closeBrowser, launchFirefox, until } from './site.mjs';
@@ -144,7 +144,9 @@ async function duplicatedTab(browser, origin) {
 // synchronous request that a server of the suite's answers only once the copy has started):
 // the copy goes on with the test. Once the copy hands it in, the first tab stops, told on the
 // page's channel.
-async function busyTab(browser, origin) {
+// With the site's local storage full too and no BroadcastChannel (`full`), no word can reach the
+// first tab: its «Готово!» is refused instead.
+async function busyTab(browser, origin, { full = false } = {}) {
   let release = null;
   const held = createServer((request, response) => {
     release = () => {
@@ -154,6 +156,10 @@ async function busyTab(browser, origin) {
   await new Promise((done) => held.listen(0, ownAddress(), done));
   const page = await newPage(browser);
   try {
+    if (full) {
+      await open(page, origin);
+      assert.ok(await fillLocalStorage(page), 'the local storage is full');
+    }
     await startTest(page, origin);
     const stored = await sessionOf(page);
     const hung = page.evaluate((url) => {
@@ -168,12 +174,20 @@ async function busyTab(browser, origin) {
     assert.ok(state.panel && state.notice === '',
               `with the first tab held up, the copy goes on: ${state.notice}`);
     await handIn(copy);
+    if (full) {
+      await page.bringToFront();
+      const before = await windowState(page);
+      assert.ok(before.panel && before.done, `no word reached the first tab: ${before.notice} ${before.box}`);
+      await click(page, 'Button2');
+    }
     const stopped = await waitFor(page, 'the first tab stopping', (s) => !s.panel && s);
+    assert.equal(stopped.box, null, 'no mark for a test handed in elsewhere');
     assert.equal(stopped.notice, HANDED_IN_THERE);
     assert.ok(stopped.started, 'a new test waits for «Начать» in the first tab');
     assert.equal(await recordOf(page), null, 'and its record of the handed-in test is gone');
     await copy.close();
   } finally {
+    if (full) await page.evaluate(() => localStorage.clear());
     if (release) release();
     held.close();
     await page.close();
@@ -234,8 +248,10 @@ async function clockMovedWhileClosed(browser, origin) {
   await copy.close();
 }
 
-// Fills the site's local storage, as another page on the same address could.
+// Fills the site's local storage, as another page on the same address could (what the page
+// wrote there before gone).
 const fillLocalStorage = (page) => page.evaluate(() => {
+  localStorage.clear();
   let size = 1 << 20;
   for (let i = 0; size > 0; ++i) {
     try {
@@ -316,7 +332,9 @@ const cases = [['a duplicated tab over plain http', () => duplicatedTab(browser,
 if (!firefox) {
   cases.splice(3, 0, ['a busy tab whose copy hands the test in', () => busyTab(browser, own.origin)],
                ['a busy tab, with no BroadcastChannel',
-                withoutChannel(() => busyTab(browser, own.origin))]);
+                withoutChannel(() => busyTab(browser, own.origin))],
+               ['a busy tab, with no BroadcastChannel and the local storage full',
+                withoutChannel(() => busyTab(browser, own.origin, { full: true }))]);
 }
 let failed = true;
 try {
