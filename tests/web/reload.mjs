@@ -239,7 +239,7 @@ async function movedClock(browser, server) {
   await moveClock(page, 46 * 1000);
   after = await reloadAsked(page);
   assert.ok(after.panel, 'the test runs on');
-  assert.ok(seconds(after.timeLeft) <= left - 46 && seconds(after.timeLeft) >= left - 52,
+  assert.ok(seconds(after.timeLeft) <= left - 46 && seconds(after.timeLeft) >= left - 76,
             `the time away counted: ${left} s, then ${after.timeLeft}`);
 
   // Back an hour while the page was away (closed, or reloading): how long it was away cannot

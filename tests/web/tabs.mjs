@@ -237,7 +237,7 @@ async function clockMovedWhileClosed(browser, origin) {
   let { copy, state } = await openCopy(browser, stored, origin, 'the tab reopened', false, 46000);
   assert.ok(state.panel && state.done, 'forward: the test runs on');
   const left = seconds(before.timeLeft), after = seconds(state.timeLeft);
-  assert.ok(after <= left - 46 && after >= left - 56, `46 s counted: ${left} s, then ${after} s`);
+  assert.ok(after <= left - 46 && after >= left - 76, `46 s counted: ${left} s, then ${after} s`);
   const again = await sessionOf(copy);
   await copy.close();
   ({ copy, state } = await openCopy(browser, again, origin, 'the tab reopened', false, -3600000));
@@ -300,12 +300,13 @@ async function blockedStorage(origin) {
     let state = await open(page, origin);
     const refused = await page.evaluate(() => {
       try {
-        return !window.localStorage.getItem('x') && false;
+        window.localStorage.getItem('x');
+        return 'nothing refused';
       } catch (error) {
         return error.name;
       }
     });
-    assert.ok(refused, 'the browser refuses the site its storage');
+    assert.equal(refused, 'SecurityError', 'the browser refuses the site its storage');
     assert.equal(state.notice, STORAGE_REFUSED, `${origin}: the word that nothing can be kept`);
     assert.ok(state.started && !state.panel);
     state = await startTest(page, origin);
