@@ -3,7 +3,8 @@
 # instances on free ports of the loopback, no system service) as well as the suite's own
 # server, what those servers send and the page under a content policy, whole keyboard runs in
 # Firefox ESR, Chromium and WebKitGTK from nginx, WebKitGTK and Firefox also without what their
-# older versions lack.
+# older versions lack, and duplicated tabs, full and blocked storage over plain http from nginx
+# on the machine's own address in Chromium and Firefox ESR.
 
 # The first visit's download, faces included, as the server sent it.
 WEB_DOWNLOAD_BUDGET=$((150 * 1024))
@@ -26,6 +27,11 @@ web_servers_tests() {
     log "what node, nginx and Apache send, and the page under a content policy"
     node "$tests/headers.mjs" --site "$site" --server node --server nginx --server apache ||
         die "the servers' answers or the content policy failed"
+    for kind in chromium firefox; do
+        log "one test per pupil over plain http from this machine's own address, in $kind"
+        node "$tests/tabs.mjs" --site "$site" --browser "$kind" ||
+            die "a duplicated tab, full or blocked storage let a test through twice in $kind"
+    done
     log "whole keyboard runs from nginx in Firefox ESR and in Chromium"
     node "$tests/keyboard_run.mjs" --site "$site" --server nginx --browser firefox ||
         die "the keyboard run failed in Firefox ESR"

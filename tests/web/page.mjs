@@ -2,7 +2,7 @@
 // real clicks, taps and keys on it, and the pixels of a screenshot.
 import puppeteer from 'puppeteer-core';
 import { inflateSync } from 'node:zlib';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -10,9 +10,14 @@ export const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
 
 // Headless Chromium with a profile of its own, and `more` switches; the sandbox is left out only
 // where Chromium refuses it, as root. Puppeteer switches off the browser's slowing of hidden
-// tabs' timers; `throttle` leaves it on, as a pupil's browser has it.
-export async function launchChromium(more = [], { throttle = false } = {}) {
+// tabs' timers; `throttle` leaves it on, as a pupil's browser has it. `preferences` go into the
+// profile's settings, as a school's policy would set them.
+export async function launchChromium(more = [], { throttle = false, preferences = null } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'ddt-chromium-'));
+  if (preferences) {
+    mkdirSync(join(profile, 'Default'));
+    writeFileSync(join(profile, 'Default', 'Preferences'), JSON.stringify(preferences));
+  }
   const args = ['--lang=ru-RU', '--disable-background-networking', '--no-first-run',
                 '--mute-audio', ...more];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');

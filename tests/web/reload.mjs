@@ -22,9 +22,9 @@ const RECORD = 'decimal-division-test.record';
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // The page's calendar clock, moved for the next document by `clock-offset` in the site's local
-// storage, which the test sets: the clock moved (or the time passed) while the page was away.
-// Within a document, `clock.advance(ms)` moves its steady and calendar clocks on together (time
-// passing), and `clock.holdTicks()` stops its timers' and its worker's wake-ups from reaching it,
+// storage, which the test moves (moveClock): the clock moved (or the time passed) while the page
+// was away. Within a document, `clock.advance(ms)` moves its steady and calendar clocks on
+// together (time passing, which the next document's calendar clock keeps), and `clock.holdTicks()` stops its timers' and its worker's wake-ups from reaching it,
 // so that only what a keystroke itself does is seen. And a record the test changed for the next
 // document (`changed-record`), as if changed while no page ran.
 function movableClock() {
@@ -43,13 +43,24 @@ function movableClock() {
   window.Worker = class extends RealWorker {
     set onmessage(handler) { super.onmessage = (event) => { if (!held) handler(event); }; }
   };
-  window.clock = { advance(ms) { ahead += ms; }, holdTicks() { held = true; } };
+  window.clock = {
+    advance(ms) {
+      ahead += ms;
+      localStorage.setItem('clock-offset', String(offset + ahead));
+    },
+    holdTicks() { held = true; },
+  };
   const changed = localStorage.getItem('changed-record');
   if (changed !== null) {
     sessionStorage.setItem('decimal-division-test.record', changed);
     localStorage.removeItem('changed-record');
   }
 }
+
+// The calendar clock moved by `ms` for the page's next document.
+const moveClock = (page, ms) => page.evaluate((by) => {
+  localStorage.setItem('clock-offset', String(Number(localStorage.getItem('clock-offset') || 0) + by));
+}, ms);
 
 async function newPage(browser) {
   const page = await browser.newPage();
@@ -181,6 +192,8 @@ async function duplicatedTab(browser, server) {
   const first = await duplicate(browser, page, server);
   assert.equal(first.state.notice, 'Этот тест идёт в другой вкладке: здесь начат новый тест.');
   assert.ok(first.state.started && !first.state.panel, 'the copy has a test of its own');
+  assert.equal(await first.copy.evaluate((key) => sessionStorage.getItem(key), RECORD), null,
+               'the first tab\'s record is gone from the copy at once');
   await click(first.copy, 'Button1');
   const copied = await waitFor(first.copy, 'the copy\'s problems', (s) => s.panel && s);
   assert.notEqual(sheetOf(copied), sheetOf(original), 'not the first tab\'s problems');
@@ -206,36 +219,105 @@ async function duplicatedTab(browser, server) {
   await page.close();
 }
 
+const CLOCK_BACK = 'Часы компьютера переведены назад, пока страницы не было: сколько ' +
+  'прошло времени, узнать нельзя, поэтому тест сдан с введёнными ответами.';
+
 async function movedClock(browser, server) {
-  // Back an hour: the reload gives no time back.
+  // Three minutes with no keystroke, then the renderer dies: the record kept the time run as it
+  // went, not only at the last keystroke.
   const page = await newPage(browser);
   let state = await startAndAnswerTheFirstRow(page, server);
-  await page.evaluate(() => window.clock.advance(60 * 1000));
-  state = await waitFor(page, 'a minute on', (s) => seconds(s.timeLeft) <= 9 * 60 && s);
-  let left = seconds(state.timeLeft);
-  await page.evaluate(() => localStorage.setItem('clock-offset', String(-3600 * 1000)));
-  let after = await reloadAsked(page);
-  assert.ok(after.panel, 'the test runs on');
-  assert.ok(seconds(after.timeLeft) <= left, `no time back: ${left} s, then ${after.timeLeft}`);
-  assert.ok(seconds(after.timeLeft) <= 600);
-
-  // Three minutes with no keystroke, then the renderer dies and the clock goes back by those
-  // three minutes: the record kept the time run as it went, not only at the last keystroke.
   await page.evaluate(() => window.clock.advance(3 * 60 * 1000));
-  state = await waitFor(page, 'three minutes on', (s) => seconds(s.timeLeft) <= left - 3 * 60 && s);
-  left = seconds(state.timeLeft);
+  state = await waitFor(page, 'three minutes on', (s) => seconds(s.timeLeft) <= 7 * 60 && s);
+  let left = seconds(state.timeLeft);
   await crashAndReload(page);
-  after = await waitFor(page, 'the page after the crash', (s) => s.ready && s.panel && s);
+  let after = await waitFor(page, 'the page after the crash', (s) => s.ready && s.panel && s);
   assert.ok(seconds(after.timeLeft) <= left, `no time back: ${left} s, then ${after.timeLeft}`);
 
-  // Forward an hour (or an hour gone by while the page was away): the ten minutes are over, and
-  // the test is graded with its answers.
-  await page.evaluate(() => localStorage.setItem('clock-offset', String(3600 * 1000)));
+  // Forty-six seconds away, the clock forward by them: they are counted.
+  left = seconds(after.timeLeft);
+  await moveClock(page, 46 * 1000);
+  after = await reloadAsked(page);
+  assert.ok(after.panel, 'the test runs on');
+  assert.ok(seconds(after.timeLeft) <= left - 46 && seconds(after.timeLeft) >= left - 76,
+            `the time away counted: ${left} s, then ${after.timeLeft}`);
+
+  // Back an hour while the page was away (closed, or reloading): how long it was away cannot
+  // be known, so the test is handed in with its answers, and the page says why.
+  await moveClock(page, -3600 * 1000);
   after = await reloadAsked(page);
   state = await waitFor(page, 'grading at once', (s) => s.box && s);
   assert.equal(state.box, 'Ваша оценка 2');
   assert.equal(state.rows[0].verdict, 'Верно!', 'with the answers typed');
+  assert.equal(state.notice, CLOCK_BACK);
   await page.keyboard.press('Enter');
+  await page.reload();
+  state = await waitFor(page, 'a new test', (s) => s.ready && s.started && s);
+  assert.ok(!state.panel, 'the graded test does not come back');
+  await page.evaluate(() => localStorage.removeItem('clock-offset'));
+  await page.close();
+
+  // Forward an hour (or an hour gone by while the page was away): the ten minutes are over, and
+  // the test is graded with its answers.
+  const second = await newPage(browser);
+  await startAndAnswerTheFirstRow(second, server);
+  await moveClock(second, 3600 * 1000);
+  await reloadAsked(second);
+  state = await waitFor(second, 'grading at once', (s) => s.box && s);
+  assert.equal(state.box, 'Ваша оценка 2');
+  assert.equal(state.rows[0].verdict, 'Верно!', 'with the answers typed');
+  assert.equal(state.notice, '', 'time that ran out needs no word');
+  await second.keyboard.press('Enter');
+  await second.evaluate(() => localStorage.removeItem('clock-offset'));
+  await second.close();
+}
+
+// A test in English: its separator comes back with it, and the answers in it are right.
+async function englishTest(browser, server) {
+  const page = await newPage(browser);
+  await page.goto(`http://127.0.0.1:${server.address().port}/?lang=en`);
+  await waitFor(page, 'the window with «Начать»', (s) => s.ready && s.started && s);
+  await click(page, 'Button1');
+  let state = await waitFor(page, 'the ten problems',
+                            (s) => s.panel && s.rows.every((r) => r.dividend) && s);
+  const label = state.separatorLabel;
+  assert.match(label, /"\."/, `an English test is written with ".": ${label}`);
+  const answers = problems(state, '.').map((row) => row.answer);
+  await page.keyboard.type(answers[0]);
+  await waitFor(page, 'the first answer', (s) => s.rows[0].entry === answers[0] && s);
+  const after = await reloadAsked(page);
+  assert.equal(after.separatorLabel, label, 'the separator after the reload');
+  assert.equal(after.rows[0].entry, answers[0]);
+  for (let i = 1; i < 10; ++i) {
+    await page.focus(`#${after.rows[i].entryId}`);
+    await page.keyboard.type(answers[i]);
+  }
+  await waitFor(page, 'the ten answers', (s) => s.rows.every((r, i) => r.entry === answers[i]) && s);
+  await click(page, 'Button2');
+  state = await waitFor(page, 'the box', (s) => s.box && s);
+  assert.equal(state.box, 'Ваша оценка 5', 'the answers in "." are right after the reload');
+  await page.keyboard.press('Enter');
+  await page.close();
+}
+
+// The two time marks are said once each: a reload after either does not say it again.
+async function timeMarksOnce(browser, server) {
+  const page = await newPage(browser);
+  await startAndAnswerTheFirstRow(page, server);
+  for (const [mark, at] of [['Осталось 5 минут', 4 * 60 + 50], ['Осталось 1 минута', 50]]) {
+    const now = seconds((await windowState(page)).timeLeft);
+    await page.evaluate((ms) => window.clock.advance(ms), (now - at) * 1000);
+    await waitFor(page, mark, (s) => s.announcer === mark && s);
+    await reloadAsked(page);
+    // Three changes of the time left, each seen: none says a mark.
+    let last = '';
+    for (let changes = 0; changes < 3;) {
+      const s = await waitFor(page, 'the time left changing', (st) => st.timeLeft !== last && st);
+      assert.equal(s.announcer, '', `${mark} is not said again after the reload (${s.timeLeft})`);
+      last = s.timeLeft;
+      ++changes;
+    }
+  }
   await page.evaluate(() => localStorage.removeItem('clock-offset'));
   await page.close();
 }
@@ -274,6 +356,8 @@ const failed = await runCases([['a reload and Back during the test, and after', 
                                ['the renderer dying', crashedRenderer],
                                ['a duplicated tab', duplicatedTab],
                                ['the clock moved', movedClock],
+                               ['an English test across a reload', englishTest],
+                               ['the time marks across a reload', timeMarksOnce],
                                ['a changed record', changedRecord]],
                              browser, server);
 await browser.close();

@@ -14,7 +14,7 @@
 import { spawn } from 'node:child_process';
 import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createServer, Socket } from 'node:net';
-import { tmpdir } from 'node:os';
+import { networkInterfaces, tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { serveSite } from './serve.mjs';
 
@@ -24,30 +24,41 @@ const APACHE = process.env.APACHE ?? '/usr/sbin/apache2';
 const APACHE_MODULES = '/usr/lib/apache2/modules';
 const asRoot = process.getuid && process.getuid() === 0;
 
-export function freePort() {
+export function freePort(host = '127.0.0.1') {
   return new Promise((done, fail) => {
     const probe = createServer();
     probe.once('error', fail);
-    probe.listen(0, '127.0.0.1', () => {
+    probe.listen(0, host, () => {
       const { port } = probe.address();
       probe.close(() => done(port));
     });
   });
 }
 
-function answers(port) {
+function answers(port, host = '127.0.0.1') {
   return new Promise((done) => {
     const socket = new Socket();
     socket.once('connect', () => { socket.destroy(); done(true); });
     socket.once('error', () => done(false));
-    socket.connect(port, '127.0.0.1');
+    socket.connect(port, host);
   });
 }
 
-async function waitForPort(port, alive, what, ms = 15000) {
+// The machine's own address on its network (not the loopback): a page served from it over
+// plain http is not a secure context, as a school server's page is not.
+export function ownAddress() {
+  for (const list of Object.values(networkInterfaces())) {
+    for (const address of list ?? []) {
+      if (address.family === 'IPv4' && !address.internal) return address.address;
+    }
+  }
+  throw new Error('this machine has no IPv4 address other than the loopback');
+}
+
+async function waitForPort(port, alive, what, ms = 15000, host = '127.0.0.1') {
   const until = Date.now() + ms;
   for (;;) {
-    if (await answers(port)) return;
+    if (await answers(port, host)) return;
     const problem = alive();
     if (problem) throw new Error(`${what} did not start: ${problem}`);
     if (Date.now() > until) throw new Error(`${what} did not listen on port ${port} within ${ms} ms`);
@@ -78,10 +89,11 @@ function readLog(file) {
 }
 
 class ProcessServer {
-  constructor(kind, root, headers) {
+  constructor(kind, root, headers, host) {
     this.kind = kind;
     this.root = resolve(root);
     this.headers = headers;
+    this.host = host;
     this.dir = mkdtempSync(join(tmpdir(), `ddt-${kind}-`));
     this.logFile = join(this.dir, 'requests.log');
     this.seen = 0;
@@ -90,7 +102,7 @@ class ProcessServer {
 
   async start() {
     if (this.port === undefined) {
-      this.port = await freePort();
+      this.port = await freePort(this.host);
       openUp(this.root);
       openUp(this.dir);
       this.configure();
@@ -101,8 +113,9 @@ class ProcessServer {
     let ended = null;
     child.stderr.on('data', (d) => { stderr += d; });
     child.once('exit', (code, signal) => { ended = `exit ${code ?? signal}`; });
-    await waitForPort(this.port, () => ended && `${ended}: ${stderr}${this.errors()}`, this.kind);
-    this.origin = `http://127.0.0.1:${this.port}`;
+    await waitForPort(this.port, () => ended && `${ended}: ${stderr}${this.errors()}`, this.kind,
+                      15000, this.host);
+    this.origin = `http://${this.host}:${this.port}`;
     return this;
   }
 
@@ -125,7 +138,7 @@ class ProcessServer {
     }
     // Apache's and nginx's workers may outlive their parent for a moment.
     const until = Date.now() + 10000;
-    while (await answers(this.port)) {
+    while (await answers(this.port, this.host)) {
       if (Date.now() > until) throw new Error(`${this.kind} still answers on ${this.port}`);
       await new Promise((r) => setTimeout(r, 50));
     }
@@ -172,7 +185,7 @@ http {
     access_log ${this.logFile} requests;
     sendfile on;
     server {
-        listen 127.0.0.1:${this.port};
+        listen ${this.host}:${this.port};
         root ${this.root};
         index index.html;
         location / {
@@ -198,7 +211,7 @@ ServerRoot ${this.dir}
 ServerName 127.0.0.1
 ${modules.map((m) => `LoadModule ${m}_module ${APACHE_MODULES}/mod_${m}.so`).join('\n')}
 ${asRoot ? 'User www-data\nGroup www-data' : ''}
-Listen 127.0.0.1:${this.port}
+Listen ${this.host}:${this.port}
 PidFile ${this.dir}/apache2.pid
 DefaultRuntimeDir ${this.dir}
 Mutex file:${this.dir} default
@@ -268,11 +281,12 @@ class NodeServer {
   }
 }
 
-// Serves `root` with a server of `kind`; `headers` are sent with every answer.
-export async function startServer(kind, root, { headers = {} } = {}) {
+// Serves `root` with a server of `kind`; `headers` are sent with every answer. nginx and Apache
+// listen on `host` (the loopback unless told).
+export async function startServer(kind, root, { headers = {}, host = '127.0.0.1' } = {}) {
   const server = kind === 'node' ? new NodeServer(root, headers)
-    : kind === 'nginx' ? new Nginx(kind, root, headers)
-      : kind === 'apache' ? new Apache(kind, root, headers)
+    : kind === 'nginx' ? new Nginx(kind, root, headers, host)
+      : kind === 'apache' ? new Apache(kind, root, headers, host)
         : null;
   if (!server) throw new Error(`unknown server "${kind}" (${SERVER_KINDS.join(', ')})`);
   return server.start();

@@ -34,11 +34,12 @@ export async function closeBrowser(browser) {
   await ended;
 }
 
-// Headless Firefox ESR as installed, through WebDriver BiDi, with `prefs` besides.
+// Headless Firefox ESR as installed, through WebDriver BiDi, with `prefs` beside its own.
 export async function launchFirefox(prefs = {}) {
   return puppeteer.launch({
     browser: 'firefox', executablePath: FIREFOX, headless: true,
-    extraPrefsFirefox: { 'intl.accept_languages': 'ru-RU, ru', 'intl.locale.requested': 'ru', ...prefs },
+    extraPrefsFirefox: { 'intl.accept_languages': 'ru-RU, ru', 'intl.locale.requested': 'ru',
+                         ...prefs },
   });
 }
 

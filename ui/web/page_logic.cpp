@@ -141,74 +141,10 @@ const char* Return(std::string text) {
     return page.output.c_str();
 }
 
-// FNV-1a, 64 bits: enough to tell a record that was changed or cut from one the page wrote.
-std::uint64_t Checksum(std::string_view text) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
-}
-
 std::string Hex(std::uint64_t value) {
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
     return text;
-}
-
-constexpr std::string_view RecordHeading = "decimal-division-test 1\n";
-
-// A text FloatToStr could have written with the separator: digits with at most one separator
-// inside, at most 19 significant digits; for a divisor, not zero. Only such texts are read back
-// from a record, so that nothing in it can stop the logic.
-bool IsNumberText(std::string_view text, std::string_view separator, bool divisor) {
-    std::size_t digits = 0;
-    bool nonZero = false;
-    bool separatorSeen = false;
-    for (std::size_t i = 0; i < text.size();) {
-        if (text.substr(i, separator.size()) == separator && !separatorSeen && i > 0) {
-            separatorSeen = true;
-            i += separator.size();
-            if (i == text.size()) {
-                return false;
-            }
-            continue;
-        }
-        if (text[i] < '0' || text[i] > '9') {
-            return false;
-        }
-        nonZero = nonZero || text[i] != '0';
-        ++digits;
-        ++i;
-    }
-    return digits > 0 && digits <= 15 && (!divisor || nonZero);
-}
-
-bool ParseCount(std::string_view text, std::int64_t& value) {
-    if (text.empty() || text.size() > 15) {
-        return false;
-    }
-    value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        value = value * 10 + (c - '0');
-    }
-    return true;
-}
-
-std::string_view NextLine(std::string_view& text) {
-    const std::size_t end = text.find('\n');
-    if (end == std::string_view::npos) {
-        const std::string_view line = text;
-        text = {};
-        return line;
-    }
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(end + 1);
-    return line;
 }
 
 } // namespace
@@ -323,83 +259,40 @@ DDT_EXPORT const char* ddt_time_left(double now) {
     return Return(out);
 }
 
-// The running test written down, to be put back after a reload: the test's name, the time it
-// has run (on the page's steady clock, to the millisecond), the calendar time of writing, the
-// separator, the rows (RecordTest) and a checksum of all that. Empty unless the test runs.
+// The running test written down, to be put back after a reload (WriteKeptTest): the test's
+// name, the time it has run on the page's steady clock, the calendar time of writing (both in
+// milliseconds), the separator and the rows. Empty unless the test runs.
 DDT_EXPORT const char* ddt_record(double now, double calendarNow) {
-    Page& page = ThePage();
-    if (StateOf(page.run.sheet) != TestState::Running || !page.run.deadline) {
-        return Return({});
-    }
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(*page.run.deadline - At(now));
-    const auto ran = std::clamp(TimeLimit - left, std::chrono::milliseconds::zero(), TimeLimit);
-    std::string record(RecordHeading);
-    record += page.testId + "\n";
-    record += std::to_string(ran.count()) + "\n";
-    record += std::to_string(static_cast<long long>(std::max(calendarNow, 0.0))) + "\n";
-    record += page.separator + "\n";
-    record += RecordTest(page.run.sheet);
-    record += Hex(Checksum(record)) + "\n";
-    return Return(record);
+    const Page& page = ThePage();
+    return Return(WriteKeptTest(page.run, page.testId, page.separator, At(now),
+                                static_cast<std::int64_t>(std::max(calendarNow, 0.0))));
 }
 
 // Puts back the test recorded in the input (a record ddt_record wrote) into a test that has not
-// started, at the page's time `now` and the calendar time `calendarNow`. The test has run for
-// the time recorded, and for the calendar time since it was written where the clock has gone
-// forward; never less: a clock moved back gives no time back, and no record gives more than the
-// ten minutes from the start. Returns 0 where it put the test back (its time may have run out:
-// ddt_time_left says so), 1 where the input is no record the page wrote or the test has
-// started.
+// started, at the page's time `now` and the calendar time `calendarNow`, having run the time
+// TimeRunOnReturn gives. Returns 0 where it put the test back with time left, 2 where it put it
+// back with its time run out because the calendar clock was moved back (ddt_time_left says the
+// time is over: the page hands it in and says why), 1 where the input is no record the page
+// wrote or the test has started.
 DDT_EXPORT int ddt_resume(double now, double calendarNow) {
     Page& page = ThePage();
-    std::string_view text = page.input;
-    if (text.size() < RecordHeading.size() + 18 ||
-        text.substr(0, RecordHeading.size()) != RecordHeading) {
+    const auto kept = ReadKeptTest(page.input);
+    if (!kept || StateOf(page.run.sheet) != TestState::Ready) {
         return 1;
     }
-    const std::string_view signedPart = text.substr(0, text.size() - 17);
-    const std::string_view checksum = text.substr(text.size() - 17, 16);
-    if (text.back() != '\n' || Hex(Checksum(signedPart)) != checksum) {
-        return 1;
-    }
-    std::string_view rest = signedPart.substr(RecordHeading.size());
-    const std::string_view id = NextLine(rest);
-    std::int64_t ranMs = 0;
-    std::int64_t writtenAt = 0;
-    if (!ParseCount(NextLine(rest), ranMs) || !ParseCount(NextLine(rest), writtenAt)) {
-        return 1;
-    }
-    const std::string_view separator = NextLine(rest);
-    if (id.size() != 16 || separator.empty() || separator.size() > 4) {
-        return 1;
-    }
-    const auto rows = ReadRecord(std::string(rest));
-    if (!rows) {
-        return 1;
-    }
-    for (const ProblemRow& row : rows->rows) {
-        if (!IsNumberText(row.dividend, separator, false) ||
-            !IsNumberText(row.divisor, separator, true)) {
-            return 1;
-        }
-    }
-    const double sinceWritten = std::max(calendarNow - static_cast<double>(writtenAt), 0.0);
-    const double ran =
-        std::min(static_cast<double>(ranMs) + sinceWritten, static_cast<double>(TimeLimit.count()));
+    const TimeRun time =
+        TimeRunOnReturn(*kept, static_cast<std::int64_t>(std::max(calendarNow, 0.0)));
     Page fresh;
-    fresh.separator = std::string(separator);
-    fresh.testId = std::string(id);
-    if (!ResumeTest(fresh.run, std::string(rest),
-                    At(now) + std::chrono::duration_cast<SteadyTime::duration>(
-                                  Milliseconds{static_cast<double>(TimeLimit.count()) - ran}))) {
+    fresh.separator = kept->separator;
+    fresh.testId = kept->testId;
+    if (!ResumeTest(fresh.run, kept->rows, kept->separator, At(now) + (TimeLimit - time.ran))) {
         return 1;
     }
-    const auto left = *fresh.run.deadline - At(now);
-    fresh.timeLeftBefore = left;
+    // The time marks already passed are not said again.
+    fresh.timeLeftBefore = *fresh.run.deadline - At(now);
     fresh.input = std::move(page.input);
     page = std::move(fresh);
-    return 0;
+    return time.clockMovedBack ? 2 : 0;
 }
 
 // The input without the characters that draw nothing (an answer holding one would look right

@@ -183,19 +183,41 @@
 
     // --- the record kept across a reload -------------------------------------------------------
 
-    var store = null;
-    try {
-        store = window.sessionStorage;
-    } catch (error) {
-        store = null;
+    // Where the browser lets the page keep nothing (its site data blocked), asking for the
+    // storage throws; a reload then starts a new test.
+    var STORAGE_REFUSED = "Браузер не даёт этой странице сохранять данные: если обновить " +
+        "страницу или закрыть вкладку, тест начнётся заново, а введённые ответы пропадут.";
+    function storage(name) {
+        try {
+            var found = window[name];
+            found.getItem(RECORD);
+            return found;
+        } catch (error) {
+            return null;
+        }
     }
-    var shared = null;
-    try {
-        shared = window.localStorage;
-    } catch (error) {
-        shared = null;
-    }
+    var store = storage("sessionStorage");
+    var shared = storage("localStorage");
     var lastRecord = "";
+
+    function readRecord() {
+        try {
+            return store ? store.getItem(RECORD) : null;
+        } catch (error) {
+            return null;
+        }
+    }
+
+    function forgetRecord() {
+        lastRecord = "";
+        try {
+            if (store) {
+                store.removeItem(RECORD);
+            }
+        } catch (error) {
+            console.warn(error);
+        }
+    }
 
     // Kept at every change of the test, so that a renderer that dies or a tab the browser
     // discards loses nothing.
@@ -207,13 +229,13 @@
         if (record === lastRecord) {
             return;
         }
+        if (!record) {
+            forgetRecord();
+            return;
+        }
         lastRecord = record;
         try {
-            if (record) {
-                store.setItem(RECORD, record);
-            } else {
-                store.removeItem(RECORD);
-            }
+            store.setItem(RECORD, record);
         } catch (error) {
             console.warn(error);
         }
@@ -223,32 +245,155 @@
         return output(logic.ddt_test_id());
     }
 
+    // The tests handed in here, and those other tabs said they handed in.
+    var gradedIds = {};
+
+    // Where the site's local storage is full (another page on the same address filled it), the
+    // mark goes into a cookie of the page's folder instead.
+    var folder = location.pathname.replace(/[^\/]*$/, "");
+    function gradedCookie(id) {
+        return (GRADED + id).replace(/[^\w.-]/g, "_");
+    }
+
     function gradedElsewhere(id) {
+        if (gradedIds[id]) {
+            return true;
+        }
         try {
-            return shared !== null && shared.getItem(GRADED + id) !== null;
+            if (shared !== null && shared.getItem(GRADED + id) !== null) {
+                return true;
+            }
+        } catch (error) {
+            console.warn(error);
+        }
+        try {
+            return document.cookie.split(/;\s*/).indexOf(gradedCookie(id) + "=1") >= 0;
         } catch (error) {
             return false;
         }
     }
 
+    // The record goes first and on its own: nothing that storage refuses afterwards can bring a
+    // graded test back.
     function markGraded(id) {
+        forgetRecord();
+        gradedIds[id] = true;
+        tell({ graded: id });
         try {
             if (shared) {
                 shared.setItem(GRADED + id, String(Date.now()));
+                return;
             }
-            if (store) {
-                store.removeItem(RECORD);
+        } catch (error) {
+            console.warn(error);
+        }
+        try {
+            document.cookie = gradedCookie(id) + "=1; max-age=86400; path=" + folder +
+                "; SameSite=Strict";
+        } catch (error) {
+            console.warn(error);
+        }
+    }
+
+    // --- one tab for each test -------------------------------------------------------------------
+
+    // The tabs of the site tell each other which test each shows: on a BroadcastChannel, or
+    // where there is none through the site's local storage, whose `storage` event the other
+    // tabs get. This holds where Web Locks are missing (a page over plain http from a school
+    // server's own address), and says too when a test has been handed in elsewhere.
+    var SIGNAL = "decimal-division-test.signal";
+    var CLAIM_MS = 1000;
+    var tab = Math.random().toString(36).slice(2) + String(Date.now());
+    var heldId = "";
+    var claim = null;
+    var channel = null;
+    try {
+        channel = new BroadcastChannel("decimal-division-test");
+    } catch (error) {
+        channel = null;
+    }
+
+    function tell(message) {
+        message.tab = tab;
+        try {
+            if (channel) {
+                channel.postMessage(message);
+            } else if (shared) {
+                message.sent = Math.random();
+                shared.setItem(SIGNAL, JSON.stringify(message));
             }
         } catch (error) {
             console.warn(error);
         }
     }
 
-    // One tab holds a test: its lock, for as long as the tab shows it. A tab that cannot have it
-    // within two seconds (a duplicate of a tab that still runs the test) gets a new test.
-    function holdTest(id) {
+    function heard(message) {
+        if (!message || message.tab === tab) {
+            return;
+        }
+        if (message.ask) {
+            if (gradedIds[message.ask]) {
+                tell({ graded: message.ask });
+            } else if (message.ask === heldId ||
+                       (claim && claim.id === message.ask && tab < message.tab)) {
+                tell({ held: message.ask });
+            }
+        } else if (message.held && claim && claim.id === message.held) {
+            claim.done("elsewhere");
+        } else if (message.graded) {
+            gradedIds[message.graded] = true;
+            if (claim && claim.id === message.graded) {
+                claim.done("graded");
+            } else if (message.graded === heldId) {
+                gradedInAnotherTab();
+            }
+        }
+    }
+
+    if (channel) {
+        channel.onmessage = function (event) { heard(event.data); };
+    }
+    window.addEventListener("storage", function (event) {
+        if (event.key === SIGNAL && event.newValue && !channel) {
+            try {
+                heard(JSON.parse(event.newValue));
+            } catch (error) {
+                console.warn(error);
+            }
+        } else if (heldId && event.key === GRADED + heldId && event.newValue !== null) {
+            gradedIds[heldId] = true;
+            gradedInAnotherTab();
+        }
+    });
+
+    // Asks the other tabs whether one of them shows test `id` or has handed it in: "here"
+    // where none answers within a second, "elsewhere" or "graded" where one does.
+    function askTabs(id) {
+        if (!channel && !shared) {
+            return Promise.resolve("here");
+        }
+        return new Promise(function (resolve) {
+            var timer = 0;
+            claim = {
+                id: id,
+                done: function (answer) {
+                    clearTimeout(timer);
+                    claim = null;
+                    resolve(answer);
+                }
+            };
+            timer = setTimeout(function () { claim.done("here"); }, CLAIM_MS);
+            tell({ ask: id });
+        });
+    }
+
+    // The Web Lock of test `id`, for as long as the tab shows it, where the browser has Web
+    // Locks (a secure origin). A tab that cannot have it within two seconds (a duplicate of a
+    // tab that still runs the test) gets a new test. A lock the browser refuses for another
+    // reason (site data blocked: SecurityError) says nothing of other tabs.
+    function lockTest(id) {
         if (!navigator.locks || typeof AbortController !== "function") {
-            return Promise.resolve(true);
+            return Promise.resolve("here");
         }
         var abort = new AbortController();
         var timer = setTimeout(function () { abort.abort(); }, 2000);
@@ -256,12 +401,51 @@
             navigator.locks.request("decimal-division-test." + id, { signal: abort.signal },
                 function () {
                     clearTimeout(timer);
-                    resolve(true);
+                    resolve("here");
                     return new Promise(function () {});
-                }).catch(function () {
-                resolve(false);
+                }).catch(function (error) {
+                clearTimeout(timer);
+                console.warn(error);
+                resolve(error && error.name === "AbortError" ? "elsewhere" : "here");
             });
         });
+    }
+
+    // Takes test `id` for this tab: "here", or "elsewhere" / "graded" where another tab shows
+    // it or has handed it in. A new test's name is new: no other tab can have it.
+    function holdTest(id, resumed) {
+        var asked = resumed ? askTabs(id) : Promise.resolve("here");
+        return asked.then(function (answer) {
+            return answer === "here" ? lockTest(id) : answer;
+        }).then(function (answer) {
+            if (answer === "here") {
+                heldId = id;
+            }
+            return answer;
+        });
+    }
+
+    // A new test in this tab, with `notice` saying why, where its own cannot go on.
+    function startOwnTest(notice) {
+        var focusInTest = GroupBox1.contains(document.activeElement) ||
+            document.activeElement === Button2;
+        newTest();
+        forgetRecord();
+        heldId = "";
+        holdTest(testId(), false);
+        Notice.textContent = notice;
+        show(sheet());
+        showTimeLeft();
+        if (focusInTest) {
+            Button1.focus();
+        }
+    }
+
+    // The test this tab shows was handed in in another tab (a copy of it): it stops here.
+    function gradedInAnotherTab() {
+        if (logic && !messageOpen && sheet().state === "Running") {
+            startOwnTest("Этот тест сдан в другой вкладке: здесь начат новый тест.");
+        }
     }
 
     // --- the test --------------------------------------------------------------------------------
@@ -331,6 +515,10 @@
 
     function grade() {
         var id = testId();
+        if (sheet().state === "Running" && gradedElsewhere(id)) {
+            gradedInAnotherTab();
+            return;
+        }
         var graded = json(logic.ddt_grade());
         if (!graded.message) {
             return;
@@ -566,30 +754,40 @@
     }
 
     // A test put back after a reload, or a new one; says why where the tab's test cannot come
-    // back.
+    // back, or comes back only to be handed in.
     function begin() {
-        var record = store ? store.getItem(RECORD) : null;
-        var notice = "";
+        var record = readRecord();
+        var notice = store ? "" : STORAGE_REFUSED;
         if (record) {
             setInput(record);
-            if (logic.ddt_resume(performance.now(), Date.now()) !== 0) {
+            var resumed = logic.ddt_resume(performance.now(), Date.now());
+            if (resumed === 1) {
                 notice = "Сохранённый тест повреждён или изменён: начат новый тест.";
                 record = null;
             } else if (gradedElsewhere(testId())) {
                 notice = "Этот тест уже сдан: начат новый тест.";
                 record = null;
+            } else if (resumed === 2) {
+                notice = "Часы компьютера переведены назад, пока страницы не было: сколько " +
+                    "прошло времени, узнать нельзя, поэтому тест сдан с введёнными ответами.";
             }
         }
         if (!record) {
             newTest();
+            forgetRecord();
         }
-        return holdTest(testId()).then(function (held) {
-            if (!held) {
+        return holdTest(testId(), !!record).then(function (held) {
+            if (held !== "here") {
+                // A copy of a tab: its copied record goes at once, so that nothing brings the
+                // other tab's test back here.
+                record = null;
                 newTest();
-                notice = "Этот тест идёт в другой вкладке: здесь начат новый тест.";
-                return holdTest(testId());
+                forgetRecord();
+                notice = held === "graded" ? "Этот тест уже сдан: начат новый тест." :
+                    "Этот тест идёт в другой вкладке: здесь начат новый тест.";
+                return holdTest(testId(), false);
             }
-            return true;
+            return held;
         }).then(function () {
             Notice.textContent = notice;
             show(sheet());
@@ -599,8 +797,6 @@
                 keepRecord();
                 entries[0].focus();
                 tick();
-            } else if (store) {
-                store.removeItem(RECORD);
             }
         });
     }
