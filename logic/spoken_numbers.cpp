@@ -1,0 +1,138 @@
+#include "spoken_numbers.h"
+
+#include <array>
+#include <stdexcept>
+
+namespace {
+
+enum class Gender { Masculine, Feminine };
+
+constexpr std::array<const char*, 20> Units{
+    "ноль",       "один",        "два",        "три",          "четыре",
+    "пять",       "шесть",       "семь",       "восемь",       "девять",
+    "десять",     "одиннадцать", "двенадцать", "тринадцать",   "четырнадцать",
+    "пятнадцать", "шестнадцать", "семнадцать", "восемнадцать", "девятнадцать"};
+constexpr std::array<const char*, 10> Tens{
+    "",          "",           "двадцать",  "тридцать",    "сорок",
+    "пятьдесят", "шестьдесят", "семьдесят", "восемьдесят", "девяносто"};
+constexpr std::array<const char*, 10> Hundreds{"",          "сто",      "двести",   "триста",
+                                               "четыреста", "пятьсот",  "шестьсот", "семьсот",
+                                               "восемьсот", "девятьсот"};
+
+// The stems of the fractions' names, by the number of decimals: «десятая», «сотых», …
+constexpr std::array<const char*, 7> FractionStems{
+    "", "десят", "сот", "тысячн", "десятитысячн", "стотысячн", "миллионн"};
+constexpr std::size_t MaxDecimals = FractionStems.size() - 1;
+constexpr unsigned long MaxWhole = 999'999;
+
+void Append(std::string& words, std::string_view word) {
+    if (word.empty()) {
+        return;
+    }
+    if (!words.empty()) {
+        words += ' ';
+    }
+    words += word;
+}
+
+// The last word agrees with a feminine noun as «одна», «две»; a masculine one as «один», «два».
+void AppendBelowThousand(std::string& words, unsigned long n, Gender gender) {
+    Append(words, Hundreds[n / 100]);
+    if (n / 100 != 0 && n % 100 == 0) {
+        return;
+    }
+    n %= 100;
+    if (n >= 20) {
+        Append(words, Tens[n / 10]);
+        n %= 10;
+        if (n == 0) {
+            return;
+        }
+    }
+    if (gender == Gender::Feminine && (n == 1 || n == 2)) {
+        Append(words, n == 1 ? "одна" : "две");
+    } else {
+        Append(words, Units[n]);
+    }
+}
+
+// «одна тысяча», «две тысячи», «пять тысяч», «одиннадцать тысяч».
+const char* ThousandsWord(unsigned long thousands) {
+    const unsigned long lastTwo = thousands % 100;
+    const unsigned long last = thousands % 10;
+    if (lastTwo >= 11 && lastTwo <= 14) {
+        return "тысяч";
+    }
+    if (last == 1) {
+        return "тысяча";
+    }
+    return last >= 2 && last <= 4 ? "тысячи" : "тысяч";
+}
+
+std::string WholeInWords(unsigned long n, Gender gender) {
+    if (n == 0) {
+        return Units[0];
+    }
+    std::string words;
+    if (n >= 1000) {
+        AppendBelowThousand(words, n / 1000, Gender::Feminine);
+        Append(words, ThousandsWord(n / 1000));
+        n %= 1000;
+        if (n == 0) {
+            return words;
+        }
+    }
+    AppendBelowThousand(words, n, gender);
+    return words;
+}
+
+// «одна целая», «двадцать одна …» take the singular; everything else «целых», «десятых».
+bool TakesSingular(unsigned long n) {
+    return n % 10 == 1 && n % 100 != 11;
+}
+
+unsigned long Digits(std::string_view text, std::string_view number) {
+    if (text.empty()) {
+        throw std::invalid_argument("not a number text: " + std::string(number));
+    }
+    unsigned long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9' || value > MaxWhole) {
+            throw std::invalid_argument("not a number text in range: " + std::string(number));
+        }
+        value = value * 10 + static_cast<unsigned long>(c - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+std::string NumberInWords(std::string_view number, std::string_view decimalSeparator) {
+    const std::size_t at =
+        decimalSeparator.empty() ? std::string_view::npos : number.find(decimalSeparator);
+    const std::string_view whole = number.substr(0, at);
+    const unsigned long wholeValue = Digits(whole, number);
+    if (wholeValue > MaxWhole) {
+        throw std::invalid_argument("too large to say: " + std::string(number));
+    }
+    if (at == std::string_view::npos) {
+        return WholeInWords(wholeValue, Gender::Masculine);
+    }
+    const std::string_view fraction = number.substr(at + decimalSeparator.size());
+    if (fraction.size() > MaxDecimals) {
+        throw std::invalid_argument("too many decimals to say: " + std::string(number));
+    }
+    const unsigned long fractionValue = Digits(fraction, number);
+    std::string words = WholeInWords(wholeValue, Gender::Feminine);
+    Append(words, TakesSingular(wholeValue) ? "целая" : "целых");
+    Append(words, WholeInWords(fractionValue, Gender::Feminine));
+    Append(words, std::string(FractionStems[fraction.size()]) +
+                      (TakesSingular(fractionValue) ? "ая" : "ых"));
+    return words;
+}
+
+std::string SpokenProblem(std::size_t rowNumber, std::string_view dividend,
+                          std::string_view divisor, std::string_view decimalSeparator) {
+    return std::to_string(rowNumber) + ". " + NumberInWords(dividend, decimalSeparator) +
+           " разделить на " + NumberInWords(divisor, decimalSeparator) + " равно";
+}
