@@ -133,6 +133,13 @@ std::string NumberInWords(std::string_view number, std::string_view decimalSepar
 
 std::string SpokenProblem(std::size_t rowNumber, std::string_view dividend,
                           std::string_view divisor, std::string_view decimalSeparator) {
-    return std::to_string(rowNumber) + ". " + NumberInWords(dividend, decimalSeparator) +
-           " разделить на " + NumberInWords(divisor, decimalSeparator) + " равно";
+    const auto said = [&](std::string_view number) {
+        try {
+            return NumberInWords(number, decimalSeparator);
+        } catch (const std::invalid_argument&) {
+            return std::string(number);
+        }
+    };
+    return std::to_string(rowNumber) + ". " + said(dividend) + " разделить на " + said(divisor) +
+           " равно";
 }

@@ -15,6 +15,7 @@
 std::string NumberInWords(std::string_view number, std::string_view decimalSeparator);
 
 // A problem as a screen reader says it: «1. шесть целых три десятых разделить на три равно».
-// `rowNumber` is the row's number as shown (1 to 10).
+// `rowNumber` is the row's number as shown (1 to 10). A number NumberInWords cannot say stays
+// as written.
 std::string SpokenProblem(std::size_t rowNumber, std::string_view dividend,
                           std::string_view divisor, std::string_view decimalSeparator);

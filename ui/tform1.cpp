@@ -6,6 +6,7 @@
 #include "message_box.h"
 #include "problem_generation.h"
 #include "problems_panel.h"
+#include "spoken_numbers.h"
 #include "test_lifecycle.h"
 #include "test_record.h"
 #include "text_named_label.h"
@@ -157,6 +158,7 @@ void TForm1::BuildControls() {
         return MakeLabel(this, text, TopLeft(control.box), FontOf(control.font));
     };
     Label1 = makeLabel(Layout::Label1, Text(Layout::Label1.text));
+    Label1->setAccessibleName(Text(Layout::Label1SpokenText));
     Label2 = makeLabel(Layout::Label2, Text(Layout::Label2.text));
     Label3 = makeLabel(Layout::Label3, Text(Layout::Label3.text));
     Label4 = makeLabel(Layout::Label4, Text(Layout::Label4.text));
@@ -363,12 +365,11 @@ void TForm1::ShowRows() {
         const ProblemRow& problem = problemsShown ? sheet.rows[i] : Placeholders().rows[i];
         SetLabelText(this->*m.dividend, Text(problem.dividend));
         SetLabelText(this->*m.divisor, Text(problem.divisor));
-        const QString number = (this->*m.number)->text();
+        // Read in words, which speech servers pass on whole; the labels show the digits.
         static_cast<AnswerEntry*>(this->*m.entry)
-            ->SetProblemText(problemsShown
-                                 ? QStringLiteral("%1 %2 : %3 =")
-                                       .arg(number, Text(problem.dividend), Text(problem.divisor))
-                                 : number);
+            ->SetProblemText(problemsShown ? Text(SpokenProblem(i + 1, problem.dividend,
+                                                                problem.divisor, decimalSeparator_))
+                                           : (this->*m.number)->text());
 
         // A cell the sheet hides is shown empty: it draws nothing, and a screen reader finds
         // nothing in it. Cells are never hidden from Qt, because a screen reader that has met a

@@ -67,6 +67,7 @@ TEST(SpokenProblemTest, SaysTheRowNumberTheDivisionAndTheEqualsSign) {
     EXPECT_EQ(SpokenProblem(10, "86.55", "17.31", "."),
               "10. восемьдесят шесть целых пятьдесят пять сотых разделить на семнадцать целых "
               "тридцать одна сотая равно");
+    EXPECT_EQ(SpokenProblem(2, "1e-05", "1000000", ","), "2. 1e-05 разделить на 1000000 равно");
 }
 
 } // namespace

@@ -133,9 +133,9 @@ void WriteRows(Page& page) {
         };
         using Layout::Column;
         const std::string number = std::to_string(i + 1) + ".";
-        const std::string labelledBy = name(Column::Number) + " " + name(Column::Dividend) + " " +
-                                       name(Column::Colon) + " " + name(Column::Divisor) + " " +
-                                       name(Column::Equals);
+        // The entry is named by its problem in words (page.js writes them), which speech
+        // servers pass on whole; the cells show the digits.
+        const std::string labelledBy = name(Column::Entry) + "Problem";
         std::string& m = page.markup;
         m += "<div class=\"row\">";
         m += "<span class=\"cell\" id=\"" + name(Column::Number) + "\">" + number + "</span>";
@@ -149,6 +149,7 @@ void WriteRows(Page& page) {
              "\" type=\"text\" inputmode=\"decimal\" autocomplete=\"off\" autocorrect=\"off\" "
              "autocapitalize=\"off\" spellcheck=\"false\" aria-labelledby=\"" +
              labelledBy + "\">";
+        m += "<span id=\"" + labelledBy + "\" hidden>" + number + "</span>";
         m += "<span class=\"cell verdict\" id=\"" + name(Column::Verdict) + "\"></span>";
         m += "<span class=\"cell\" id=\"" + name(Column::Answer) + "\"></span>";
         m += "</div>\n";
@@ -173,7 +174,12 @@ Page MakeWindow() {
         std::string& m = page.markup;
         switch (control->kind) {
         case Layout::Kind::Label:
-            if (id == "Label3") {
+            if (id == "Label1") {
+                // Shown as written; read as said («№» as «номер»).
+                m += "<p class=\"label\" id=\"" + id + "\"><span aria-hidden=\"true\">" + text +
+                     "</span><span class=\"spoken\">" + Escaped(Layout::Label1SpokenText) +
+                     "</span></p>\n";
+            } else if (id == "Label3") {
                 m += "<h1 class=\"label\" id=\"" + id + "\">" + text + "</h1>\n";
             } else if (id == "Label77") {
                 m += "<p class=\"label\" id=\"" + id + "\" tabindex=\"-1\" hidden>" + text +

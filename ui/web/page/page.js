@@ -118,7 +118,8 @@
     var entries = Array.prototype.slice.call(GroupBox1.querySelectorAll("input"));
     var rowCells = Array.prototype.map.call(GroupBox1.querySelectorAll(".row"), function (row) {
         var cells = row.querySelectorAll(".cell");
-        return { dividend: cells[1], divisor: cells[3], verdict: cells[5], answer: cells[6] };
+        return { dividend: cells[1], divisor: cells[3], verdict: cells[5], answer: cells[6],
+                 spoken: document.getElementById(row.querySelector("input").id + "Problem") };
     });
 
     var messageOpen = false;
@@ -163,6 +164,7 @@
             var cells = rowCells[i];
             setText(cells.dividend, row.dividend);
             setText(cells.divisor, row.divisor);
+            setText(cells.spoken, row.spoken);
             setText(cells.verdict, row.verdict);
             cells.verdict.classList.toggle("wrong", row.verdictRed);
             setText(cells.answer, row.answer);
