@@ -418,7 +418,8 @@ def problem_in_words(text, row, said, synthesized):
         raise Failure(f"expected Orca to read row {row}'s problem as «{row}. (a number in words) "
                       f"разделить на (a number in words) равно», it said {said}; the "
                       f"synthesizer was given {synthesized!r}")
-    if text not in synthesized or SPLIT_DECIMAL.search(synthesized):
+    # speech-dispatcher ends a sentence ("1.") with a line break.
+    if text not in " ".join(synthesized.split()) or SPLIT_DECIMAL.search(synthesized):
         raise Failure(f"expected the synthesizer to be given row {row}'s problem {text!r} whole, "
                       f"it was given {synthesized!r}")
     return numbers
@@ -432,7 +433,7 @@ def expect_mark_once(said, mark):
 
 
 def expect_title_spoken(synthesized):
-    if TITLE_SPOKEN not in synthesized or "No 5" in synthesized:
+    if TITLE_SPOKEN not in " ".join(synthesized.split()) or "No 5" in synthesized:
         raise Failure(f"expected the synthesizer to be given the title as «{TITLE_SPOKEN}», it "
                       f"was given {synthesized!r}")
 

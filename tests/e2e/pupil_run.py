@@ -37,7 +37,8 @@ SEPARATOR = ","  # the decimal separator of ru_RU
 
 ROWS = 10
 APPLICATION_NAME = "Деление десятичных дробей"
-TITLE_TEXTS = ("Тест № 5", "5 класс", '"Деление десятичных дробей"')
+# The labels' names: the title's «№» is named «номер», which speech servers would give as "No".
+TITLE_TEXTS = ("Тест номер 5", "5 класс", '"Деление десятичных дробей"')
 PANEL_TITLE = "Деление десятичных дробей"
 START_BUTTON = "Начать"
 DONE_BUTTON = "Готово!"

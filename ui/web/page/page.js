@@ -157,7 +157,10 @@
         GroupBox1.hidden = !sheet.panelVisible;
         GroupBox1.disabled = !sheet.panelEnabled;
         setShown(Button2, sheet.doneButtonVisible);
-        setText(Label77, sheet.gradeLabel);
+        setText(Label77.firstChild, sheet.gradeLabel);
+        if (Label77.getAttribute("aria-label") !== sheet.gradeLabel) {
+            Label77.setAttribute("aria-label", sheet.gradeLabel);
+        }
         Label77.hidden = !sheet.gradeLabelVisible;
         setText(Label78, sheet.separatorLabel);
         sheet.rows.forEach(function (row, i) {
