@@ -7,6 +7,33 @@ namespace {
 
 enum class Gender { Masculine, Feminine };
 
+// The feminine singular words take other endings in the accusative: «одну», «тысячу», «целую»,
+// «десятую»; every other word stays as it is (masculine «один» is inanimate here).
+struct Words {
+    NumberCase numberCase;
+    std::string text;
+
+    void Add(std::string_view word) {
+        if (word.empty()) {
+            return;
+        }
+        if (!text.empty()) {
+            text += ' ';
+        }
+        const std::string_view feminine = "ая";
+        const std::string_view a = "а";
+        if (numberCase == NumberCase::Accusative && word.ends_with(feminine)) {
+            text += std::string(word.substr(0, word.size() - feminine.size())) + "ую";
+            return;
+        }
+        if (numberCase == NumberCase::Accusative && (word == "одна" || word == "тысяча")) {
+            text += std::string(word.substr(0, word.size() - a.size())) + "у";
+            return;
+        }
+        text += word;
+    }
+};
+
 constexpr std::array<const char*, 20> Units{
     "ноль",       "один",        "два",        "три",          "четыре",
     "пять",       "шесть",       "семь",       "восемь",       "девять",
@@ -25,34 +52,24 @@ constexpr std::array<const char*, 7> FractionStems{
 constexpr std::size_t MaxDecimals = FractionStems.size() - 1;
 constexpr unsigned long MaxWhole = 999'999;
 
-void Append(std::string& words, std::string_view word) {
-    if (word.empty()) {
-        return;
-    }
-    if (!words.empty()) {
-        words += ' ';
-    }
-    words += word;
-}
-
 // The last word agrees with a feminine noun as «одна», «две»; a masculine one as «один», «два».
-void AppendBelowThousand(std::string& words, unsigned long n, Gender gender) {
-    Append(words, Hundreds[n / 100]);
+void AppendBelowThousand(Words& words, unsigned long n, Gender gender) {
+    words.Add(Hundreds[n / 100]);
     if (n / 100 != 0 && n % 100 == 0) {
         return;
     }
     n %= 100;
     if (n >= 20) {
-        Append(words, Tens[n / 10]);
+        words.Add(Tens[n / 10]);
         n %= 10;
         if (n == 0) {
             return;
         }
     }
     if (gender == Gender::Feminine && (n == 1 || n == 2)) {
-        Append(words, n == 1 ? "одна" : "две");
+        words.Add(n == 1 ? "одна" : "две");
     } else {
-        Append(words, Units[n]);
+        words.Add(Units[n]);
     }
 }
 
@@ -69,21 +86,20 @@ const char* ThousandsWord(unsigned long thousands) {
     return last >= 2 && last <= 4 ? "тысячи" : "тысяч";
 }
 
-std::string WholeInWords(unsigned long n, Gender gender) {
+void AppendWhole(Words& words, unsigned long n, Gender gender) {
     if (n == 0) {
-        return Units[0];
+        words.Add(Units[0]);
+        return;
     }
-    std::string words;
     if (n >= 1000) {
         AppendBelowThousand(words, n / 1000, Gender::Feminine);
-        Append(words, ThousandsWord(n / 1000));
+        words.Add(ThousandsWord(n / 1000));
         n %= 1000;
         if (n == 0) {
-            return words;
+            return;
         }
     }
     AppendBelowThousand(words, n, gender);
-    return words;
 }
 
 // «одна целая», «двадцать одна …» take the singular; everything else «целых», «десятых».
@@ -107,7 +123,8 @@ unsigned long Digits(std::string_view text, std::string_view number) {
 
 } // namespace
 
-std::string NumberInWords(std::string_view number, std::string_view decimalSeparator) {
+std::string NumberInWords(std::string_view number, std::string_view decimalSeparator,
+                          NumberCase numberCase) {
     const std::size_t at =
         decimalSeparator.empty() ? std::string_view::npos : number.find(decimalSeparator);
     const std::string_view whole = number.substr(0, at);
@@ -115,31 +132,33 @@ std::string NumberInWords(std::string_view number, std::string_view decimalSepar
     if (wholeValue > MaxWhole) {
         throw std::invalid_argument("too large to say: " + std::string(number));
     }
+    Words words{numberCase, {}};
     if (at == std::string_view::npos) {
-        return WholeInWords(wholeValue, Gender::Masculine);
+        AppendWhole(words, wholeValue, Gender::Masculine);
+        return words.text;
     }
     const std::string_view fraction = number.substr(at + decimalSeparator.size());
     if (fraction.size() > MaxDecimals) {
         throw std::invalid_argument("too many decimals to say: " + std::string(number));
     }
     const unsigned long fractionValue = Digits(fraction, number);
-    std::string words = WholeInWords(wholeValue, Gender::Feminine);
-    Append(words, TakesSingular(wholeValue) ? "целая" : "целых");
-    Append(words, WholeInWords(fractionValue, Gender::Feminine));
-    Append(words, std::string(FractionStems[fraction.size()]) +
-                      (TakesSingular(fractionValue) ? "ая" : "ых"));
-    return words;
+    AppendWhole(words, wholeValue, Gender::Feminine);
+    words.Add(TakesSingular(wholeValue) ? "целая" : "целых");
+    AppendWhole(words, fractionValue, Gender::Feminine);
+    words.Add(std::string(FractionStems[fraction.size()]) +
+              (TakesSingular(fractionValue) ? "ая" : "ых"));
+    return words.text;
 }
 
 std::string SpokenProblem(std::size_t rowNumber, std::string_view dividend,
                           std::string_view divisor, std::string_view decimalSeparator) {
-    const auto said = [&](std::string_view number) {
+    const auto said = [&](std::string_view number, NumberCase numberCase) {
         try {
-            return NumberInWords(number, decimalSeparator);
+            return NumberInWords(number, decimalSeparator, numberCase);
         } catch (const std::invalid_argument&) {
             return std::string(number);
         }
     };
-    return std::to_string(rowNumber) + ". " + said(dividend) + " разделить на " + said(divisor) +
-           " равно";
+    return std::to_string(rowNumber) + ". " + said(dividend, NumberCase::Nominative) +
+           " разделить на " + said(divisor, NumberCase::Accusative) + " равно";
 }

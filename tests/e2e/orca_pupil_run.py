@@ -36,7 +36,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from desktop_session import SessionError  # noqa: E402
 from orca_session import OrcaSession, in_own_pid_namespace  # noqa: E402
-from pupil_run import exact_quotient, mark_for, number_text  # noqa: E402
+from pupil_run import exact_quotient, mark_for, number_from_words, number_text  # noqa: E402
 
 STEP_TIMEOUT = 120.0  # seconds for Orca to say what one step makes it say
 QUIET = 2.5  # seconds of listening for what must not be said
@@ -110,38 +110,6 @@ def orca_major_version():
     if not found:
         raise Failure(f"orca --version names no version: {result.stdout!r} {result.stderr!r}")
     return int(found.group(1))
-
-
-NUMBER_WORDS = {
-    word: value for value, words in enumerate([
-        "ноль", "один одна", "два две", "три", "четыре", "пять", "шесть", "семь", "восемь",
-        "девять", "десять", "одиннадцать", "двенадцать", "тринадцать", "четырнадцать",
-        "пятнадцать", "шестнадцать", "семнадцать", "восемнадцать", "девятнадцать"])
-    for word in words.split()}
-NUMBER_WORDS.update({word: 10 * (i + 2) for i, word in enumerate(
-    "двадцать тридцать сорок пятьдесят шестьдесят семьдесят восемьдесят девяносто".split())})
-NUMBER_WORDS.update({word: 100 * (i + 1) for i, word in enumerate(
-    "сто двести триста четыреста пятьсот шестьсот семьсот восемьсот девятьсот".split())})
-FRACTION_STEMS = {"десят": 1, "сот": 2, "тысячн": 3, "десятитысячн": 4}
-
-
-def number_from_words(words):
-    """The number text ("6,3") that Russian words say («шесть целых три десятых»), or None."""
-    whole = None
-    number = 0
-    for word in words.split(" "):
-        if word in NUMBER_WORDS:
-            number += NUMBER_WORDS[word]
-        elif word in ("целая", "целых") and whole is None:
-            whole, number = number, 0
-        elif whole is not None and word[-2:] in ("ая", "ых") and word[:-2] in FRACTION_STEMS:
-            decimals = FRACTION_STEMS[word[:-2]]
-            if not words.endswith(word) or number >= 10 ** decimals:
-                return None
-            return f"{whole},{number:0{decimals}d}"
-        else:
-            return None
-    return None if whole is not None else str(number)
 
 
 def plain(text):

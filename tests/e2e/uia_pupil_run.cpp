@@ -676,15 +676,16 @@ std::wstring Quotient(Decimal dividend, Decimal divisor) {
 }
 
 // Russian number words as the window gives them to screen readers, «шесть целых три десятых»,
-// read back as the window writes the number, «6,3»; false for anything else.
+// after «на» «одну целую одну десятую», read back as the window writes the number, «6,3»;
+// false for anything else.
 bool NumberFromWords(const std::wstring& words, std::wstring& number) {
     static const std::map<std::wstring, unsigned> values = [] {
         std::map<std::wstring, unsigned> v;
         const wchar_t* const units[] = {
-            L"ноль",       L"один одна",   L"два две",    L"три",          L"четыре",
-            L"пять",       L"шесть",       L"семь",       L"восемь",       L"девять",
-            L"десять",     L"одиннадцать", L"двенадцать", L"тринадцать",   L"четырнадцать",
-            L"пятнадцать", L"шестнадцать", L"семнадцать", L"восемнадцать", L"девятнадцать"};
+            L"ноль",       L"один одна одну", L"два две",    L"три",          L"четыре",
+            L"пять",       L"шесть",          L"семь",       L"восемь",       L"девять",
+            L"десять",     L"одиннадцать",    L"двенадцать", L"тринадцать",   L"четырнадцать",
+            L"пятнадцать", L"шестнадцать",    L"семнадцать", L"восемнадцать", L"девятнадцать"};
         const wchar_t* const tens[] = {L"двадцать",   L"тридцать",  L"сорок",       L"пятьдесят",
                                        L"шестьдесят", L"семьдесят", L"восемьдесят", L"девяносто"};
         const wchar_t* const hundreds[] = {L"сто",       L"двести",    L"триста",
@@ -714,7 +715,7 @@ bool NumberFromWords(const std::wstring& words, std::wstring& number) {
             number_ += found->second;
             continue;
         }
-        if (!whole && (word == L"целая" || word == L"целых")) {
+        if (!whole && (word == L"целая" || word == L"целую" || word == L"целых")) {
             whole = true;
             number = std::to_wstring(number_);
             number_ = 0;
@@ -723,8 +724,8 @@ bool NumberFromWords(const std::wstring& words, std::wstring& number) {
         const std::wstring ending = word.size() > 2 ? word.substr(word.size() - 2) : L"";
         const auto stem = fractions.find(word.substr(0, word.size() - 2));
         std::wstring rest;
-        if (!whole || (ending != L"ая" && ending != L"ых") || stem == fractions.end() ||
-            (in >> rest)) {
+        if (!whole || (ending != L"ая" && ending != L"ую" && ending != L"ых") ||
+            stem == fractions.end() || (in >> rest)) {
             return false;
         }
         std::wstring digits = std::to_wstring(number_);

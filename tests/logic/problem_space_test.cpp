@@ -118,19 +118,23 @@ Values Combination(const Recipe& recipe, std::size_t index) {
 }
 
 // Reads Russian number words back («шесть целых три десятых» is 63 tenths), checking their
-// agreement too: «одна», «две» and the singulars «целая», «десятая» only where Russian has them.
-// Nothing but words of numbers, separated by single blanks, is accepted.
-std::optional<ExactDecimal> ReadNumberWords(const std::string& words) {
-    static const std::map<std::string, U> values = {
-        {"ноль", 0},          {"один", 1},          {"одна", 1},         {"два", 2},
-        {"две", 2},           {"три", 3},           {"четыре", 4},       {"пять", 5},
-        {"шесть", 6},         {"семь", 7},          {"восемь", 8},       {"девять", 9},
-        {"десять", 10},       {"одиннадцать", 11},  {"двенадцать", 12},  {"тринадцать", 13},
-        {"четырнадцать", 14}, {"пятнадцать", 15},   {"шестнадцать", 16}, {"семнадцать", 17},
-        {"восемнадцать", 18}, {"девятнадцать", 19}, {"двадцать", 20},    {"тридцать", 30},
-        {"сорок", 40},        {"пятьдесят", 50},    {"шестьдесят", 60},  {"семьдесят", 70},
-        {"восемьдесят", 80},  {"девяносто", 90},    {"сто", 100},        {"двести", 200},
-        {"триста", 300},      {"четыреста", 400},   {"пятьсот", 500},    {"шестьсот", 600},
+// agreement too: «одна», «две» and the singulars «целая», «десятая» only where Russian has them,
+// and in the accusative («одну», «целую», «десятую») only there. Nothing but words of numbers,
+// separated by single blanks, is accepted.
+std::optional<ExactDecimal> ReadNumberWords(const std::string& words, bool accusative) {
+    const std::map<std::string, U> values = {
+        {"ноль", 0},          {"один", 1},          {accusative ? "одну" : "одна", 1},
+        {"два", 2},           {"две", 2},           {"три", 3},
+        {"четыре", 4},        {"пять", 5},          {"шесть", 6},
+        {"семь", 7},          {"восемь", 8},        {"девять", 9},
+        {"десять", 10},       {"одиннадцать", 11},  {"двенадцать", 12},
+        {"тринадцать", 13},   {"четырнадцать", 14}, {"пятнадцать", 15},
+        {"шестнадцать", 16},  {"семнадцать", 17},   {"восемнадцать", 18},
+        {"девятнадцать", 19}, {"двадцать", 20},     {"тридцать", 30},
+        {"сорок", 40},        {"пятьдесят", 50},    {"шестьдесят", 60},
+        {"семьдесят", 70},    {"восемьдесят", 80},  {"девяносто", 90},
+        {"сто", 100},         {"двести", 200},      {"триста", 300},
+        {"четыреста", 400},   {"пятьсот", 500},     {"шестьсот", 600},
         {"семьсот", 700},     {"восемьсот", 800},   {"девятьсот", 900}};
     static const std::map<std::string, int> fractions = {{"десят", 1}, {"сот", 2}, {"тысячн", 3}};
     const auto singular = [](U n) {
@@ -149,23 +153,22 @@ std::optional<ExactDecimal> ReadNumberWords(const std::string& words) {
     while (in >> word) {
         if (const auto found = values.find(word); found != values.end()) {
             number += found->second;
-            feminine = word == "одна" || word == "две";
+            feminine = word == "одна" || word == "одну" || word == "две";
             masculine = word == "один" || word == "два";
             continue;
         }
-        const bool noun =
-            word == "целая" || word == "целых" || word.ends_with("ая") || word.ends_with("ых");
-        if (!noun || masculine || (singular(number) != (word.ends_with("ая")))) {
+        const std::string singularEnding = accusative ? "ую" : "ая";
+        const bool noun = word.ends_with(singularEnding) || word.ends_with("ых");
+        if (!noun || masculine || singular(number) != word.ends_with(singularEnding)) {
             return std::nullopt;
         }
-        if (word == "целая" || word == "целых") {
+        if (word == "цел" + singularEnding || word == "целых") {
             if (whole) {
                 return std::nullopt;
             }
             whole = number;
         } else {
-            const auto stem =
-                fractions.find(word.substr(0, word.size() - std::string("ая").size()));
+            const auto stem = fractions.find(word.substr(0, word.size() - singularEnding.size()));
             if (!whole || stem == fractions.end() || in >> word) {
                 return std::nullopt;
             }
@@ -202,7 +205,7 @@ bool SameNumber(std::optional<ExactDecimal> a, ExactDecimal b) {
 }
 
 // What a screen reader is given for a problem: its number, then words, which speech servers
-// pass on as they are (no digits, no punctuation).
+// pass on as they are (no digits, no punctuation), the divisor after «на» in the accusative.
 bool SaysProblemInWords(const std::string& spoken, std::size_t row, ExactDecimal dividend,
                         ExactDecimal divisor) {
     const std::string prefix = std::to_string(row) + ". ";
@@ -217,8 +220,8 @@ bool SaysProblemInWords(const std::string& spoken, std::size_t row, ExactDecimal
     if (at == std::string::npos) {
         return false;
     }
-    return SameNumber(ReadNumberWords(middle.substr(0, at)), dividend) &&
-           SameNumber(ReadNumberWords(middle.substr(at + between.size())), divisor);
+    return SameNumber(ReadNumberWords(middle.substr(0, at), false), dividend) &&
+           SameNumber(ReadNumberWords(middle.substr(at + between.size()), true), divisor);
 }
 
 class ProblemSpaceTest : public testing::TestWithParam<const char*> {};

@@ -54,6 +54,20 @@ INSTANTIATE_TEST_SUITE_P(
         WordsCase{"0,00012", ",", "ноль целых двенадцать стотысячных"},
         WordsCase{"3,000002", ",", "три целых две миллионных"}));
 
+// After «на»: the feminine singular words change, nothing else.
+TEST(NumberInWordsTest, SaysTheAccusativeAfterNa) {
+    const auto accusative = [](const char* number) {
+        return NumberInWords(number, ",", NumberCase::Accusative);
+    };
+    EXPECT_EQ(accusative("1,1"), "одну целую одну десятую");
+    EXPECT_EQ(accusative("21,21"), "двадцать одну целую двадцать одну сотую");
+    EXPECT_EQ(accusative("2,2"), "две целых две десятых");
+    EXPECT_EQ(accusative("0,01"), "ноль целых одну сотую");
+    EXPECT_EQ(accusative("1000,5"), "одну тысячу целых пять десятых");
+    EXPECT_EQ(accusative("1"), "один");
+    EXPECT_EQ(accusative("17,31"), "семнадцать целых тридцать одну сотую");
+}
+
 TEST(NumberInWordsTest, RefusesWhatIsNoNumberTextItCanSay) {
     for (const char* bad :
          {"", ",5", "5,", "-1", "1e-05", "6.3", "1 000", "1000000", "0,0000001", "12a"}) {
@@ -66,7 +80,9 @@ TEST(SpokenProblemTest, SaysTheRowNumberTheDivisionAndTheEqualsSign) {
               "1. шесть целых три десятых разделить на три равно");
     EXPECT_EQ(SpokenProblem(10, "86.55", "17.31", "."),
               "10. восемьдесят шесть целых пятьдесят пять сотых разделить на семнадцать целых "
-              "тридцать одна сотая равно");
+              "тридцать одну сотую равно");
+    EXPECT_EQ(SpokenProblem(8, "3,08", "1,4", ","),
+              "8. три целых восемь сотых разделить на одну целую четыре десятых равно");
     EXPECT_EQ(SpokenProblem(2, "1e-05", "1000000", ","), "2. 1e-05 разделить на 1000000 равно");
 }
 

@@ -1,7 +1,8 @@
 // Reads back the Russian words the page gives screen readers for a number: «шесть целых три
-// десятых» is "6,3". Null for anything else.
+// десятых» is "6,3", and so is it after «на» («одну целую одну десятую» is "1,1"). Null for
+// anything else.
 const values = new Map();
-['ноль', 'один одна', 'два две', 'три', 'четыре', 'пять', 'шесть', 'семь', 'восемь', 'девять',
+['ноль', 'один одна одну', 'два две', 'три', 'четыре', 'пять', 'шесть', 'семь', 'восемь', 'девять',
  'десять', 'одиннадцать', 'двенадцать', 'тринадцать', 'четырнадцать', 'пятнадцать',
  'шестнадцать', 'семнадцать', 'восемнадцать', 'девятнадцать']
   .forEach((words, value) => words.split(' ').forEach((w) => values.set(w, value)));
@@ -18,10 +19,10 @@ export function numberFromWords(words, separator = ',') {
   for (const [i, word] of list.entries()) {
     if (values.has(word)) {
       number += values.get(word);
-    } else if ((word === 'целая' || word === 'целых') && whole === null) {
+    } else if (['целая', 'целую', 'целых'].includes(word) && whole === null) {
       whole = number;
       number = 0;
-    } else if (whole !== null && i === list.length - 1 && /(ая|ых)$/.test(word) &&
+    } else if (whole !== null && i === list.length - 1 && /(ая|ую|ых)$/.test(word) &&
                fractions[word.slice(0, -2)]) {
       const decimals = fractions[word.slice(0, -2)];
       if (number >= 10 ** decimals) return null;
