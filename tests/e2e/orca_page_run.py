@@ -38,7 +38,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import orca_pupil_run  # noqa: E402
 from orca_pupil_run import (PLAN, PUPIL_PAUSE, ROWS, Failure, OrcaPupilRun,  # noqa: E402
-                            expect_mark_once, expect_title_spoken, problem_in_words)
+                            TITLE_SPOKEN, expect_mark_once, expect_title_spoken,
+                            problem_in_words)
 from orca_session import OrcaSession, in_own_pid_namespace  # noqa: E402
 from pupil_run import exact_quotient, mark_for, number_text  # noqa: E402
 
@@ -145,7 +146,7 @@ class OrcaPageRun(OrcaPupilRun):
         if len(focused) != 1:
             raise Failure(f"expected Orca to read the text box of row {row} once, it said {said}")
         spoken = FOCUSED_BOX.match(focused[0]).group(1)
-        problems[row] = problem_in_words(spoken, row, said, self.synthesized(row))
+        problems[row] = problem_in_words(spoken, row, said, self.synthesized(row, spoken))
         self.spoken_problems[row] = spoken
 
     def wait_for_reading(self, name, since, done, timeout):
@@ -178,7 +179,7 @@ class OrcaPageRun(OrcaPupilRun):
             self.say(f"load: Orca said {said}")
             if not any(PAGE_NAME in s for s in said + read):
                 raise Failure(f"load: expected Orca to name the page, it said {said}")
-            expect_title_spoken(session.synthesized_since(synthesized_mark))
+            expect_title_spoken(self.wait_synthesized(synthesized_mark, TITLE_SPOKEN))
             self.check_running(browser)
 
             # Orca's say all ends on «Начать», where its place then is: the Tab that gives the

@@ -39,6 +39,7 @@ from orca_session import OrcaSession, in_own_pid_namespace  # noqa: E402
 from pupil_run import exact_quotient, mark_for, number_from_words, number_text  # noqa: E402
 
 STEP_TIMEOUT = 120.0  # seconds for Orca to say what one step makes it say
+SYNTHESIZER_TIMEOUT = 60.0  # seconds for what Orca said to reach the synthesizer
 QUIET = 2.5  # seconds of listening for what must not be said
 ANNOUNCEMENT_HOLD = 5.0  # seconds an announcement stays raised (Announcer::HoldFor)
 ROWS = 10
@@ -226,7 +227,7 @@ class OrcaPupilRun:
         # Every row read once: its problem, then what the entry holds, or «поле ответа».
         review_from = self.session.synthesized_mark()
         lines = self.review("before «Готово!»", lambda line: line.startswith(f"{ROWS}. "))
-        expect_title_spoken(self.session.synthesized_since(review_from))
+        expect_title_spoken(self.wait_synthesized(review_from, TITLE_SPOKEN))
         if not any(TIME_LEFT.match(line) for line in lines):
             raise Failure(f"expected flat review to read the time left, it read {lines}")
         for row, (dividend, divisor) in problems.items():
@@ -275,13 +276,25 @@ class OrcaPupilRun:
         focused = [s for s in said if SAY.focused_entry.match(s)]
         if len(focused) != 1:
             raise Failure(f"expected Orca to read the entry of row {row} once, it said {said}")
-        problems[row] = problem_in_words(SAY.focused_entry.match(focused[0]).group(1), row,
-                                         said, self.synthesized(row))
+        spoken = SAY.focused_entry.match(focused[0]).group(1)
+        problems[row] = problem_in_words(spoken, row, said, self.synthesized(row, spoken))
+        return spoken
 
-    def synthesized(self, row):
-        """What the synthesizer was given since the step before row's focus began."""
+    def synthesized(self, row, text):
+        """What the synthesizer was given since the step before row's focus began, once it
+        holds `text` (speech-dispatcher passes an utterance on after those before it) or after
+        SYNTHESIZER_TIMEOUT."""
         name = "Enter on «Начать»" if row == 1 else f"Tab to row {row}"
-        return self.session.synthesized_since(self.synthesized_marks[name])
+        return self.wait_synthesized(self.synthesized_marks[name], text)
+
+    def wait_synthesized(self, mark, text):
+        deadline = time.monotonic() + SYNTHESIZER_TIMEOUT
+        while True:
+            # speech-dispatcher ends a sentence ("1.") with a line break.
+            given = self.session.synthesized_since(mark)
+            if text in " ".join(given.split()) or time.monotonic() > deadline:
+                return given
+            time.sleep(0.1)
 
     def type_answer(self, row, problem, letter):
         quotient = exact_quotient(*problem)
@@ -386,7 +399,6 @@ def problem_in_words(text, row, said, synthesized):
         raise Failure(f"expected Orca to read row {row}'s problem as «{row}. (a number in words) "
                       f"разделить на (a number in words) равно», it said {said}; the "
                       f"synthesizer was given {synthesized!r}")
-    # speech-dispatcher ends a sentence ("1.") with a line break.
     if text not in " ".join(synthesized.split()) or SPLIT_DECIMAL.search(synthesized):
         raise Failure(f"expected the synthesizer to be given row {row}'s problem {text!r} whole, "
                       f"it was given {synthesized!r}")
