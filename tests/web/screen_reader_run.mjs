@@ -1,11 +1,12 @@
 // A blind pupil's run of the web page from the keyboard alone, read at every step through
 // Chromium's accessibility tree, as a screen reader gets it:
-// - at load: the window's name, its heading, the instructions and «Начать», in the page's
-//   language; no problem anywhere in the tree before the start;
-// - Tab to «Начать», Enter: the focus on row 1's field, named by its problem; each Tab the next
-//   row's field, named by its own; the typed characters in its value; then «Готово!»;
+// - at load: the window's name, its heading, the instructions (the title as «Тест номер 5») and
+//   «Начать», in the page's language; no problem anywhere in the tree before the start;
+// - Tab to «Начать», Enter: the focus on row 1's field, named by its problem in words; each Tab
+//   the next row's field, named by its own; the typed characters in its value; then «Готово!»;
 // - the box: a dialog named «Ваша оценка N» with the focus on its OK; after it the focus on
-//   «Оценка  : N»; every row's entry, verdict and correct quotient in the tree;
+//   the mark, named «Оценка : N» with no text of its own to read a second time; every row's
+//   entry, verdict and correct quotient in the tree;
 // - the time left a timer, and the two time marks through the one polite live region, each
 //   emptied once told, so that a reader finds nothing stale.
 //
