@@ -6,6 +6,7 @@
 #include "message_box.h"
 #include "problem_generation.h"
 #include "problems_panel.h"
+#include "spoken_numbers.h"
 #include "test_lifecycle.h"
 #include "text_named_label.h"
 #include "time_left.h"
@@ -119,6 +120,7 @@ void TForm1::BuildControls() {
     setAutoFillBackground(true);
 
     Label1 = MakeLabel(this, Layout::Label1, Text(Layout::Label1.text));
+    Label1->setAccessibleName(Text(Layout::Label1SpokenText));
     Label2 = MakeLabel(this, Layout::Label2, Text(Layout::Label2.text));
     Label3 = MakeLabel(this, Layout::Label3, Text(Layout::Label3.text));
     Label4 = MakeLabel(this, Layout::Label4, Text(Layout::Label4.text));
@@ -313,11 +315,11 @@ void TForm1::ShowRows() {
         const ProblemRow& problem = problemsShown ? sheet.rows[i] : Placeholders().rows[i];
         SetLabelText(r.dividend, Text(problem.dividend));
         SetLabelText(r.divisor, Text(problem.divisor));
-        const QString number = r.number->text();
+        // Read in words, which speech servers pass on whole; the labels show the digits.
         static_cast<AnswerEntry*>(r.entry)->SetProblemText(
-            problemsShown ? QStringLiteral("%1 %2 : %3 =")
-                                .arg(number, Text(problem.dividend), Text(problem.divisor))
-                          : number);
+            problemsShown
+                ? Text(SpokenProblem(i + 1, problem.dividend, problem.divisor, decimalSeparator_))
+                : r.number->text());
 
         // A cell the sheet hides is shown empty: it draws nothing, and a screen reader finds
         // nothing in it. Cells are never hidden from Qt, because a screen reader that has met a

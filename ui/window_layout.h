@@ -60,6 +60,8 @@ inline constexpr char SeparatorTextAfter[] = "\"";
 
 inline constexpr Control Label1{
     "Label1", Kind::Label, {8, 8, 74, 21}, "Тест № 5", {Face::Serif, 19}};
+// The title as screen readers are given it: speech servers pass «№» on as "No", read in English.
+inline constexpr char Label1SpokenText[] = "Тест номер 5";
 inline constexpr Control Label2{
     "Label2", Kind::Label, {216, 8, 63, 23}, "5 класс", {Face::Serif, 21}};
 inline constexpr Control Label3{

@@ -10,10 +10,12 @@ the page from the keyboard alone, and at each step Orca must say:
 - load: the page's name and, in its reading of the page, the instructions, ending on «Начать»
   as a button; Tab (onto «Начать», where Orca already is): the key alone, or the button;
   Enter on it: row 1's text box with its problem;
-- Tab through the rows: every text box with its problem, once; typing: each key;
+- Tab through the rows: every text box with its problem in words, once, which reaches the
+  synthesizer whole through speech-dispatcher as Debian configures it; typing: each key;
+- the title's «№» read as «номер»;
 - Tab: «Готово!»; Enter on it: the mark's box with its text, then its OK; Enter on OK: the
-  mark on the window; Up, line by line: every row with what was typed, its verdict and its
-  correct quotient;
+  mark on the window, once; after the pause a pupil makes there, Up, line by line: every row
+  with what was typed, its verdict and its correct quotient;
 - a reload (a new test), Tab, Enter, and the clock moved from outside the page (through
   Chromium's DevTools port, tests/web/orca_clock.mjs; the page itself has no hook): «Осталось 5
   минут» as the time left passes 5:00, «Осталось 1 минута» as it passes 1:00, nothing else.
@@ -35,7 +37,9 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import orca_pupil_run  # noqa: E402
-from orca_pupil_run import PLAN, ROWS, Failure, OrcaPupilRun  # noqa: E402
+from orca_pupil_run import (PLAN, PUPIL_PAUSE, ROWS, Failure, OrcaPupilRun,  # noqa: E402
+                            TITLE_SPOKEN, expect_mark_once, expect_title_spoken,
+                            problem_in_words)
 from orca_session import OrcaSession, in_own_pid_namespace  # noqa: E402
 from pupil_run import exact_quotient, mark_for, number_text  # noqa: E402
 
@@ -47,9 +51,8 @@ PAGE_NAME = "Деление десятичных дробей"
 INSTRUCTIONS = ["Задание: выполните действия за 10 минут",
                 "введите правильный ответ с клавиатуры в поле рядом с примером.",
                 "чтоб начать тест нажмите кнопку начать, по окончанию нажмите кнопку готово"]
-PROBLEM = re.compile(r"^(\d+)\. (\S+) : (\S+) =$")
 # Chromium's text box, as Orca names its role.
-FOCUSED_BOX = re.compile(r"^(\d+\. \S+ : \S+ =) запись$")
+FOCUSED_BOX = re.compile(r"^(\d+\. .+?) запись$")
 # Orca's reading of the page as it loads, in its debug log.
 SAY_ALL_LINE = re.compile(r"^(?:[\d:.]+ - )?WEB SAY ALL: (.*)$")
 LOAD_TIMEOUT = 60.0  # seconds for the page to load and Orca to read it through
@@ -65,6 +68,7 @@ class OrcaPageRun(OrcaPupilRun):
     def __init__(self, site):
         super().__init__(None, None)
         self.site = site
+        self.spoken_problems = {}  # per row, its problem as Orca read it, in words
 
     def open_page(self):
         port = free_port()
@@ -141,10 +145,9 @@ class OrcaPageRun(OrcaPupilRun):
         focused = [s for s in said if FOCUSED_BOX.match(s)]
         if len(focused) != 1:
             raise Failure(f"expected Orca to read the text box of row {row} once, it said {said}")
-        problem = PROBLEM.match(FOCUSED_BOX.match(focused[0]).group(1))
-        if int(problem.group(1)) != row:
-            raise Failure(f"expected row {row}'s text box, Orca said {said}")
-        problems[row] = (problem.group(2), problem.group(3))
+        spoken = FOCUSED_BOX.match(focused[0]).group(1)
+        problems[row] = problem_in_words(spoken, row, said, self.synthesized(row, spoken))
+        self.spoken_problems[row] = spoken
 
     def wait_for_reading(self, name, since, done, timeout):
         deadline = time.monotonic() + timeout
@@ -163,6 +166,7 @@ class OrcaPageRun(OrcaPupilRun):
             self.say(f"Orca is up: {session.said_since(0)}")
             since = self.debug_mark()
             said_mark = session.mark()
+            synthesized_mark = session.synthesized_mark()
             browser = self.open_page()
             read = self.wait_for_reading(
                 "load", since,
@@ -175,6 +179,7 @@ class OrcaPageRun(OrcaPupilRun):
             self.say(f"load: Orca said {said}")
             if not any(PAGE_NAME in s for s in said + read):
                 raise Failure(f"load: expected Orca to name the page, it said {said}")
+            expect_title_spoken(self.wait_synthesized(synthesized_mark, TITLE_SPOKEN))
             self.check_running(browser)
 
             # Orca's say all ends on «Начать», where its place then is: the Tab that gives the
@@ -208,9 +213,15 @@ class OrcaPageRun(OrcaPupilRun):
                              lambda said: f"OK {orca_pupil_run.SAY.button}" in said)
             if not any(s.startswith(f"Ваша оценка {mark}") for s in said):
                 raise Failure(f"the mark's box: expected Orca to say «Ваша оценка {mark}», it said {said}")
-            # The focus lands on the grade label, which Orca reads (spaces run together).
-            self.step("Enter on OK", self.key("Return"),
-                      lambda said: any(f"Оценка : {mark}" in s for s in said))
+            # The focus lands on the grade label, which Orca reads once (spaces run together).
+            said = self.step("Enter on OK", self.key("Return"),
+                             lambda said: any(f"Оценка : {mark}" in s for s in said), settle=1.0)
+            expect_mark_once(said, mark)
+            # The pupil listens a while: the box has left the page before the first Up.
+            said = self.quiet("the pause after the mark", PUPIL_PAUSE)
+            if said:
+                raise Failure(f"expected Orca to say nothing more after the mark, it said "
+                              f"{said}")
             self.verdicts(problems, typed, right)
             self.check_running(browser)
             self.time_marks()
@@ -218,14 +229,17 @@ class OrcaPageRun(OrcaPupilRun):
             self.check_running(self.clock)
 
     def verdicts(self, problems, typed, right):
-        """From the mark, line by line upwards (browse mode's Up): every row with its verdict
-        and its correct quotient, the last row first."""
+        """From the mark, line by line upwards (browse mode's Up): every row with its problem
+        in words (once: the cells that show its digits are not read), its verdict and its
+        correct quotient, the last row first."""
         for row in range(ROWS, 0, -1):
             said = self.step(f"Up to row {row}", self.key("Up"), lambda said: len(said) >= 1)
-            dividend, divisor = problems[row]
             verdict = "Верно!" if typed[row] == right[row] else "Ошибка!"
             line = " ".join(said)
-            expected = [f"{row}. {dividend} : {divisor} =", verdict, right[row]]
+            if ":" in said or line.count(" разделить на ") != 1:
+                raise Failure(f"Up to row {row}: expected Orca to read the problem once, in "
+                              f"words, it said {said}")
+            expected = [self.spoken_problems[row], verdict, right[row]]
             if typed[row]:
                 expected.insert(1, typed[row])
             at = 0

@@ -8,9 +8,12 @@ from the keyboard alone, as a blind pupil does, checking what Orca says at each 
 - Tab through the rows: every entry read with its problem on its first visit;
 - typing: each key echoed; flat review: every row read once, an empty entry as «поле ответа»,
   the time left readable;
-- «Готово!»: the mark's box; after it closes: the focus on the grade label, and flat review
-  reading every verdict, every correct quotient and «Оценка  : 3», line by line and item by
-  item;
+- every problem read in words («1. шесть целых три десятых разделить на три равно»), which
+  speech-dispatcher as Debian configures it passes to the synthesizer whole (the digits' "6,3"
+  reaches it as "6 ,3", said «шесть три»), and the title's «№» as «номер»;
+- «Готово!»: the mark's box; after it closes: the focus on the grade label, the mark said once,
+  and, after the pause a pupil makes there, flat review reading every verdict, every correct
+  quotient and «Оценка  : 3», line by line and item by item;
 - then the window on a scripted clock (scripted_clock_window): «Осталось 5 минут» as the time
   left passes 5:00 and «Осталось 1 минута» as it passes 1:00, nothing in between, the time left
   readable in flat review between the marks and in the last minute with no announcement above
@@ -33,9 +36,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from desktop_session import SessionError  # noqa: E402
 from orca_session import OrcaSession, in_own_pid_namespace  # noqa: E402
-from pupil_run import exact_quotient, mark_for, number_text  # noqa: E402
+from pupil_run import exact_quotient, mark_for, number_from_words, number_text  # noqa: E402
 
 STEP_TIMEOUT = 120.0  # seconds for Orca to say what one step makes it say
+SYNTHESIZER_TIMEOUT = 60.0  # seconds for what Orca said to reach the synthesizer
 QUIET = 2.5  # seconds of listening for what must not be said
 
 
@@ -57,7 +61,11 @@ WINDOW = "Деление десятичных дробей"
 ENTRY_NAME = "поле ответа"
 ROLE_TEXT = "текст"
 GRADE_LABEL = "Оценка  : "
-PROBLEM = re.compile(r"^(\d+)\. (\S+) : (\S+) =$")
+PROBLEM = re.compile(r"^(\d+)\. (.+) разделить на (.+) равно$")
+PUPIL_PAUSE = 3.5  # seconds a pupil listens after the mark before exploring the window
+TITLE_SPOKEN = "Тест номер 5"
+# A decimal taken apart by speech-dispatcher's symbol preprocessing: "6,3" as "6 ,3".
+SPLIT_DECIMAL = re.compile(r"\d [,.]\d")
 TIME_LEFT = re.compile(r"^Осталось: \d+:\d\d$")
 # Orca names a role as at-spi2-core does, in Russian: the push button is "push button",
 # «нажимаемая кнопка», in at-spi2-core 2.46 (Debian 12) and "button", «кнопка», in 2.56
@@ -79,8 +87,8 @@ class Wording:
         self.button = button
         # An entry taking the focus: its label (the problem), then its role; Orca 48 says the
         # entry's name between them.
-        self.focused_entry = re.compile(r"^(\d+\. \S+ : \S+ =) " +
-                                        (ENTRY_NAME + " " if from_48 else "") + ROLE_TEXT + "$")
+        self.focused_entry = re.compile(r"^(\d+\. .+?) " + (ENTRY_NAME + " " if from_48 else "") +
+                                        ROLE_TEXT + "$")
         # The key echo: what Orca calls the keys the pupil types. Orca 43 names the comma
         # itself; Orca 48 hands speech-dispatcher the character.
         self.key_names = {} if from_48 else {",": "запятая"}
@@ -132,6 +140,7 @@ class OrcaPupilRun:
         self.session = None
         self.started_at = time.monotonic()
         self.transcript = []
+        self.synthesized_marks = {}  # per step's name, where the speech file was as it began
 
     def say(self, message):
         print(f"[{time.monotonic() - self.started_at:6.2f} s] {message}", flush=True)
@@ -143,6 +152,7 @@ class OrcaPupilRun:
         utterances) and a little longer, so that nothing of this step spills into the next,
         and returns those utterances."""
         mark = self.session.mark()
+        self.synthesized_marks[name] = self.session.synthesized_mark()
         if action is not None:
             action()
         try:
@@ -229,7 +239,9 @@ class OrcaPupilRun:
         self.say(f"problems {problems}; typed {typed}; {right_count} right, so the mark is {mark}")
 
         # Every row read once: its problem, then what the entry holds, or «поле ответа».
+        review_from = self.session.synthesized_mark()
         lines = self.review("before «Готово!»", lambda line: line.startswith(f"{ROWS}. "))
+        expect_title_spoken(self.wait_synthesized(review_from, TITLE_SPOKEN))
         if not any(TIME_LEFT.match(line) for line in lines):
             raise Failure(f"expected flat review to read the time left, it read {lines}")
         for row, (dividend, divisor) in problems.items():
@@ -242,9 +254,14 @@ class OrcaPupilRun:
                          lambda said: f"OK {SAY.button}" in said)
         expect_in(said, f"тревога Ваша оценка {mark}", "the mark's box")
 
-        # The focus lands on the mark, which Orca reads.
+        # The focus lands on the mark, which Orca reads once.
         said = self.step("Enter on OK", self.key("Return"),
                          lambda said: SAY.focused_label.format(f"{GRADE_LABEL}{mark}") in said)
+        expect_mark_once(said, mark)
+        # The pupil listens a while; the box has long left the window when the review starts.
+        said = self.quiet("the pause after the mark", PUPIL_PAUSE)
+        if said:
+            raise Failure(f"expected Orca to say nothing more after the mark, it said {said}")
 
         # Every verdict and every correct quotient is read, and the grade label.
         grade = f"{GRADE_LABEL}{mark}"
@@ -271,10 +288,27 @@ class OrcaPupilRun:
 
     def take_problem(self, said, row, problems):
         focused = [s for s in said if SAY.focused_entry.match(s)]
-        problem = PROBLEM.match(SAY.focused_entry.match(focused[-1]).group(1))
-        if len(focused) != 1 or int(problem.group(1)) != row:
+        if len(focused) != 1:
             raise Failure(f"expected Orca to read the entry of row {row} once, it said {said}")
-        problems[row] = (problem.group(2), problem.group(3))
+        spoken = SAY.focused_entry.match(focused[0]).group(1)
+        problems[row] = problem_in_words(spoken, row, said, self.synthesized(row, spoken))
+        return spoken
+
+    def synthesized(self, row, text):
+        """What the synthesizer was given since the step before row's focus began, once it
+        holds `text` (speech-dispatcher passes an utterance on after those before it) or after
+        SYNTHESIZER_TIMEOUT."""
+        name = "Enter on «Начать»" if row == 1 else f"Tab to row {row}"
+        return self.wait_synthesized(self.synthesized_marks[name], text)
+
+    def wait_synthesized(self, mark, text):
+        deadline = time.monotonic() + SYNTHESIZER_TIMEOUT
+        while True:
+            # speech-dispatcher ends a sentence ("1.") with a line break.
+            given = self.session.synthesized_since(mark)
+            if text in " ".join(given.split()) or time.monotonic() > deadline:
+                return given
+            time.sleep(0.1)
 
     def type_answer(self, row, problem, letter):
         quotient = exact_quotient(*problem)
@@ -367,6 +401,35 @@ class OrcaPupilRun:
             self.session.check_running(app)
         except SessionError as error:
             raise Failure(str(error)) from None
+
+
+def problem_in_words(text, row, said, synthesized):
+    """The dividend and divisor texts of a problem as Orca read it («N. A разделить на B
+    равно», A and B in words), which the synthesizer must have been given whole."""
+    problem = PROBLEM.match(text)
+    numbers = problem and (number_from_words(problem.group(2)),
+                           number_from_words(problem.group(3)))
+    if not problem or int(problem.group(1)) != row or None in numbers:
+        raise Failure(f"expected Orca to read row {row}'s problem as «{row}. (a number in words) "
+                      f"разделить на (a number in words) равно», it said {said}; the "
+                      f"synthesizer was given {synthesized!r}")
+    if text not in " ".join(synthesized.split()) or SPLIT_DECIMAL.search(synthesized):
+        raise Failure(f"expected the synthesizer to be given row {row}'s problem {text!r} whole, "
+                      f"it was given {synthesized!r}")
+    return numbers
+
+
+def expect_mark_once(said, mark):
+    """The grade label read once, whatever the blanks in it."""
+    marks = sum(" ".join(s.split()).count(f"Оценка : {mark}") for s in said)
+    if marks != 1:
+        raise Failure(f"expected Orca to say the mark once after the box, it said {said}")
+
+
+def expect_title_spoken(synthesized):
+    if TITLE_SPOKEN not in " ".join(synthesized.split()) or "No 5" in synthesized:
+        raise Failure(f"expected the synthesizer to be given the title as «{TITLE_SPOKEN}», it "
+                      f"was given {synthesized!r}")
 
 
 def expect_in(said, expected, what):

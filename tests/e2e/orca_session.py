@@ -6,6 +6,11 @@ and synthesizes it with espeak-ng into a sound file (no sound card needed), and 
 with its debug log on a pseudo-terminal, so that every utterance is seen at once (Orca buffers
 a log file by 8 KiB). Everything lives in the session's directory, with a private HOME.
 
+speech-dispatcher's configuration is Debian's own (/etc/speech-dispatcher/speechd.conf), with
+only the output module added: its symbol preprocessing rewrites punctuation before the
+synthesizer ("6,3" reaches it as "6 ,3", said «шесть три»), and the speech file holds the texts
+as the synthesizer gets them, one line each.
+
 Orca refuses to start while a process named orca runs as the same user, and ends it with
 --replace: a session therefore belongs in a PID namespace of its own, which in_own_pid_namespace
 (desktop_session.py) makes before anything starts, as for every desktop test.
@@ -27,6 +32,11 @@ from desktop_session import in_own_pid_namespace  # noqa: F401 (for the runs)
 ORCA_START_TIMEOUT = EVENT_TIMEOUT  # seconds for Orca to say its first words
 ORCA_SETTLE = 3.0  # Orca follows new applications only a few seconds after its first words
 LOCALE = "ru_RU.UTF-8"
+SYSTEM_SPEECHD_CONF = "/etc/speech-dispatcher/speechd.conf"
+# The lines of the system's configuration that the session's own replace: where the log goes and
+# which module speaks.
+REPLACED_SETTINGS = re.compile(r"^\s*(LogDir|LogLevel|AddModule|DefaultModule|DefaultLanguage|"
+                               r"AudioOutputMethod|AudioALSADevice)\b")
 # "12:00:01.000000 - SPEECH OUTPUT: 'text'{voice}" or "…'text'[{voice}, …]"; a key's echo has a
 # blank before the voice.
 SPEECH_LINE = re.compile(r"^(?:[\d:.]+ - )?SPEECH OUTPUT: '(.*)' ?(?:[\[{].*)?$")
@@ -91,7 +101,17 @@ class OrcaSession(DesktopSession):
                        'GenericLanguage "en" "en" "utf-8"\n'
                        'AddVoice "ru" "MALE1" "ru"\n'
                        'AddVoice "en" "MALE1" "en"\n')
+        try:
+            with open(SYSTEM_SPEECHD_CONF, encoding="utf-8") as system:
+                system_lines = system.read().splitlines()
+        except OSError as error:
+            raise SessionError(f"speech-dispatcher's configuration cannot be read: {error}")
+        if not any(line.startswith("SymbolsPreproc ") for line in system_lines):
+            raise SessionError(f"{SYSTEM_SPEECHD_CONF} has no SymbolsPreproc line: this is not "
+                               "speech-dispatcher as Debian configures it")
         with open(os.path.join(modules, "..", "speechd.conf"), "w", encoding="utf-8") as conf:
+            conf.write("\n".join(line for line in system_lines
+                                 if not REPLACED_SETTINGS.match(line)) + "\n")
             conf.write(f'LogLevel 3\nLogDir "{self.directory}"\n'
                        'AddModule "capture" "sd_generic" "capture.conf"\n'
                        'DefaultModule capture\nDefaultLanguage "ru"\n'
@@ -204,6 +224,15 @@ class OrcaSession(DesktopSession):
         time.sleep(seconds)
         self.check_running(self._orca)
         return self.said_since(since)
+
+    def synthesized_mark(self):
+        """A place in what the synthesizer was given: what it gets from now on comes after."""
+        return len(self.speech_file_text())
+
+    def synthesized_since(self, mark):
+        """The texts the synthesizer was given since the mark, as speech-dispatcher passed them
+        on (after its symbol preprocessing)."""
+        return self.speech_file_text()[mark:]
 
     def speech_file_text(self):
         try:

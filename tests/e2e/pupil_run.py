@@ -37,7 +37,8 @@ SEPARATOR = ","  # the decimal separator of ru_RU
 
 ROWS = 10
 APPLICATION_NAME = "Деление десятичных дробей"
-TITLE_TEXTS = ("Тест № 5", "5 класс", '"Деление десятичных дробей"')
+# The labels' names: the title's «№» is named «номер», which speech servers would give as "No".
+TITLE_TEXTS = ("Тест номер 5", "5 класс", '"Деление десятичных дробей"')
 PANEL_TITLE = "Деление десятичных дробей"
 START_BUTTON = "Начать"
 DONE_BUTTON = "Готово!"
@@ -57,10 +58,54 @@ STEP_TIMEOUT = 120.0  # seconds for any one thing the window has to do
 NUMBER_PATTERN = re.compile(r"^-?\d+(?:,\d+)?$")
 COMMA_DECIMAL = re.compile(r"\d,\d")
 BARE_NUMBER = re.compile(r"^\s*-?\d+(?:[,.]\d+)?\s*$")
-PROBLEM_NAME = re.compile(r"^(\d+)\. (\S+) : (\S+) =$")
+# The problem as screen readers are given it, in words: «1. шесть целых три десятых разделить на
+# три равно».
+PROBLEM_NAME = re.compile(r"^(\d+)\. (.+) разделить на (.+) равно$")
 ENTRY_ROLES = ("text", "entry")
 ENTRY_NAME = "поле ответа"
 DIALOG_ROLES = ("dialog", "alert")  # Qt gives a QMessageBox the role alert
+
+
+
+NUMBER_WORDS = {
+    word: value for value, words in enumerate([
+        "ноль", "один одна одну", "два две", "три", "четыре", "пять", "шесть", "семь", "восемь",
+        "девять", "десять", "одиннадцать", "двенадцать", "тринадцать", "четырнадцать",
+        "пятнадцать", "шестнадцать", "семнадцать", "восемнадцать", "девятнадцать"])
+    for word in words.split()}
+NUMBER_WORDS.update({word: 10 * (i + 2) for i, word in enumerate(
+    "двадцать тридцать сорок пятьдесят шестьдесят семьдесят восемьдесят девяносто".split())})
+NUMBER_WORDS.update({word: 100 * (i + 1) for i, word in enumerate(
+    "сто двести триста четыреста пятьсот шестьсот семьсот восемьсот девятьсот".split())})
+FRACTION_STEMS = {"десят": 1, "сот": 2, "тысячн": 3, "десятитысячн": 4}
+
+
+def problem_from_words(label):
+    """(row number, dividend, divisor) of a problem as screen readers are given it, the numbers
+    as the window shows them; None for anything else."""
+    match = PROBLEM_NAME.match(label or "")
+    numbers = match and (number_from_words(match.group(2)), number_from_words(match.group(3)))
+    return (match.group(1), *numbers) if match and None not in numbers else None
+
+
+def number_from_words(words):
+    """The number text ("6,3") that Russian words say («шесть целых три десятых», after «на»
+    «одну целую одну десятую»), or None. The window gives screen readers its problems so."""
+    whole = None
+    number = 0
+    for word in words.split(" "):
+        if word in NUMBER_WORDS:
+            number += NUMBER_WORDS[word]
+        elif word in ("целая", "целую", "целых") and whole is None:
+            whole, number = number, 0
+        elif whole is not None and word[-2:] in ("ая", "ую", "ых") and word[:-2] in FRACTION_STEMS:
+            decimals = FRACTION_STEMS[word[:-2]]
+            if not words.endswith(word) or number >= 10 ** decimals:
+                return None
+            return f"{whole},{number:0{decimals}d}"
+        else:
+            return None
+    return None if whole is not None else str(number)
 
 
 class Failure(Exception):
@@ -442,7 +487,7 @@ class PupilRun:
         def all_named():
             found = self.window(self.tree()).find(ENTRY_ROLES)
             labels = [entry.label for entry in found]
-            if len(found) == ROWS and all(PROBLEM_NAME.match(label) for label in labels):
+            if len(found) == ROWS and all(problem_from_words(label) for label in labels):
                 return found
             return None, labels
         found = wait_for(f"{ROWS} entries, each labelled by its problem", all_named,
@@ -451,7 +496,7 @@ class PupilRun:
         problems = {}
         entries = {}
         for entry in found:
-            number, dividend, divisor = PROBLEM_NAME.match(entry.label).groups()
+            number, dividend, divisor = problem_from_words(entry.label)
             row = int(number)
             if row in problems:
                 raise Failure(f"two entries are labelled for row {row}: {entry.label!r}")

@@ -27,9 +27,11 @@
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -673,23 +675,94 @@ std::wstring Quotient(Decimal dividend, Decimal divisor) {
     return text;
 }
 
-// «N. A : B =» with the window's numbers; gives A and B.
+// Russian number words as the window gives them to screen readers, «шесть целых три десятых»,
+// after «на» «одну целую одну десятую», read back as the window writes the number, «6,3»;
+// false for anything else.
+bool NumberFromWords(const std::wstring& words, std::wstring& number) {
+    static const std::map<std::wstring, unsigned> values = [] {
+        std::map<std::wstring, unsigned> v;
+        const wchar_t* const units[] = {
+            L"ноль",       L"один одна одну", L"два две",    L"три",          L"четыре",
+            L"пять",       L"шесть",          L"семь",       L"восемь",       L"девять",
+            L"десять",     L"одиннадцать",    L"двенадцать", L"тринадцать",   L"четырнадцать",
+            L"пятнадцать", L"шестнадцать",    L"семнадцать", L"восемнадцать", L"девятнадцать"};
+        const wchar_t* const tens[] = {L"двадцать",   L"тридцать",  L"сорок",       L"пятьдесят",
+                                       L"шестьдесят", L"семьдесят", L"восемьдесят", L"девяносто"};
+        const wchar_t* const hundreds[] = {L"сто",       L"двести",    L"триста",
+                                           L"четыреста", L"пятьсот",   L"шестьсот",
+                                           L"семьсот",   L"восемьсот", L"девятьсот"};
+        for (unsigned i = 0; i < 20; ++i) {
+            std::wistringstream in(units[i]);
+            for (std::wstring w; in >> w;) {
+                v[w] = i;
+            }
+        }
+        for (unsigned i = 0; i < 8; ++i) {
+            v[tens[i]] = 10 * (i + 2);
+        }
+        for (unsigned i = 0; i < 9; ++i) {
+            v[hundreds[i]] = 100 * (i + 1);
+        }
+        return v;
+    }();
+    const std::map<std::wstring, int> fractions = {
+        {L"десят", 1}, {L"сот", 2}, {L"тысячн", 3}, {L"десятитысячн", 4}};
+    std::wistringstream in(words);
+    bool whole = false;
+    unsigned number_ = 0;
+    for (std::wstring word; in >> word;) {
+        if (const auto found = values.find(word); found != values.end()) {
+            number_ += found->second;
+            continue;
+        }
+        if (!whole && (word == L"целая" || word == L"целую" || word == L"целых")) {
+            whole = true;
+            number = std::to_wstring(number_);
+            number_ = 0;
+            continue;
+        }
+        const std::wstring ending = word.size() > 2 ? word.substr(word.size() - 2) : L"";
+        const auto stem = fractions.find(word.substr(0, word.size() - 2));
+        std::wstring rest;
+        if (!whole || (ending != L"ая" && ending != L"ую" && ending != L"ых") ||
+            stem == fractions.end() || (in >> rest)) {
+            return false;
+        }
+        std::wstring digits = std::to_wstring(number_);
+        if (digits.size() > static_cast<std::size_t>(stem->second)) {
+            return false;
+        }
+        number += L"," +
+                  std::wstring(static_cast<std::size_t>(stem->second) - digits.size(), L'0') +
+                  digits;
+        return true;
+    }
+    if (whole) {
+        return false;
+    }
+    number = std::to_wstring(number_);
+    return !words.empty();
+}
+
+// «N. A разделить на B равно», A and B in words; gives A and B as the window writes them.
 bool ParseProblem(const std::wstring& name, int row, std::wstring& dividend,
                   std::wstring& divisor) {
     const std::wstring head = std::to_wstring(row) + L". ";
-    if (name.rfind(head, 0) != 0 || name.size() < head.size() + 2 ||
-        name.compare(name.size() - 2, 2, L" =") != 0) {
+    const std::wstring tail = L" равно";
+    const std::wstring between = L" разделить на ";
+    if (name.rfind(head, 0) != 0 || name.size() < head.size() + tail.size() ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0) {
         return false;
     }
-    const std::wstring middle = name.substr(head.size(), name.size() - head.size() - 2);
-    const auto colon = middle.find(L" : ");
-    if (colon == std::wstring::npos) {
+    const std::wstring middle = name.substr(head.size(), name.size() - head.size() - tail.size());
+    const auto at = middle.find(between);
+    if (at == std::wstring::npos) {
         return false;
     }
-    dividend = middle.substr(0, colon);
-    divisor = middle.substr(colon + 3);
     Decimal d;
-    return ParseDecimal(dividend, d) && ParseDecimal(divisor, d);
+    return NumberFromWords(middle.substr(0, at), dividend) &&
+           NumberFromWords(middle.substr(at + between.size()), divisor) &&
+           ParseDecimal(dividend, d) && ParseDecimal(divisor, d);
 }
 
 // --- the runs -------------------------------------------------------------------------------
@@ -716,8 +789,9 @@ void PupilRun(Reader& reader, const std::wstring& program) {
         std::wstring dividend, divisor;
         if (focus.type != UIA_EditControlTypeId ||
             !ParseProblem(focus.name, row, dividend, divisor)) {
-            Fail(L"row " + std::to_wstring(row) + L": expected an Edit named by its problem, «" +
-                 std::to_wstring(row) + L". A : B =», read " + focus.Text());
+            Fail(L"row " + std::to_wstring(row) +
+                 L": expected an Edit named by its problem in words, «" + std::to_wstring(row) +
+                 L". A разделить на B равно», read " + focus.Text());
         }
         Decimal a, b;
         ParseDecimal(dividend, a);

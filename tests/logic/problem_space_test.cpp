@@ -2,6 +2,7 @@
 #include "grading.h"
 #include "number_text.h"
 #include "problem_generation.h"
+#include "spoken_numbers.h"
 
 #include "exact_decimal.h"
 #include "scripted_random.h"
@@ -10,6 +11,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,6 +117,113 @@ Values Combination(const Recipe& recipe, std::size_t index) {
     return values;
 }
 
+// Reads Russian number words back («шесть целых три десятых» is 63 tenths), checking their
+// agreement too: «одна», «две» and the singulars «целая», «десятая» only where Russian has them,
+// and in the accusative («одну», «целую», «десятую») only there. Nothing but words of numbers,
+// separated by single blanks, is accepted.
+std::optional<ExactDecimal> ReadNumberWords(const std::string& words, bool accusative) {
+    const std::map<std::string, U> values = {
+        {"ноль", 0},          {"один", 1},          {accusative ? "одну" : "одна", 1},
+        {"два", 2},           {"две", 2},           {"три", 3},
+        {"четыре", 4},        {"пять", 5},          {"шесть", 6},
+        {"семь", 7},          {"восемь", 8},        {"девять", 9},
+        {"десять", 10},       {"одиннадцать", 11},  {"двенадцать", 12},
+        {"тринадцать", 13},   {"четырнадцать", 14}, {"пятнадцать", 15},
+        {"шестнадцать", 16},  {"семнадцать", 17},   {"восемнадцать", 18},
+        {"девятнадцать", 19}, {"двадцать", 20},     {"тридцать", 30},
+        {"сорок", 40},        {"пятьдесят", 50},    {"шестьдесят", 60},
+        {"семьдесят", 70},    {"восемьдесят", 80},  {"девяносто", 90},
+        {"сто", 100},         {"двести", 200},      {"триста", 300},
+        {"четыреста", 400},   {"пятьсот", 500},     {"шестьсот", 600},
+        {"семьсот", 700},     {"восемьсот", 800},   {"девятьсот", 900}};
+    static const std::map<std::string, int> fractions = {{"десят", 1}, {"сот", 2}, {"тысячн", 3}};
+    const auto singular = [](U n) {
+        return n % 10 == 1 && n % 100 != 11;
+    };
+    if (words.empty() || words.front() == ' ' || words.back() == ' ' ||
+        words.find("  ") != std::string::npos) {
+        return std::nullopt;
+    }
+    std::istringstream in(words);
+    std::string word;
+    U number = 0;
+    bool feminine = false;  // the last word was «одна» or «две»
+    bool masculine = false; // … «один» or «два»
+    std::optional<U> whole;
+    while (in >> word) {
+        if (const auto found = values.find(word); found != values.end()) {
+            number += found->second;
+            feminine = word == "одна" || word == "одну" || word == "две";
+            masculine = word == "один" || word == "два";
+            continue;
+        }
+        const std::string singularEnding = accusative ? "ую" : "ая";
+        const bool noun = word.ends_with(singularEnding) || word.ends_with("ых");
+        if (!noun || masculine || singular(number) != word.ends_with(singularEnding)) {
+            return std::nullopt;
+        }
+        if (word == "цел" + singularEnding || word == "целых") {
+            if (whole) {
+                return std::nullopt;
+            }
+            whole = number;
+        } else {
+            const auto stem = fractions.find(word.substr(0, word.size() - singularEnding.size()));
+            if (!whole || stem == fractions.end() || in >> word) {
+                return std::nullopt;
+            }
+            U scale = 1;
+            for (int i = 0; i < stem->second; ++i) {
+                scale *= 10;
+            }
+            if (number >= scale) {
+                return std::nullopt;
+            }
+            return ExactDecimal{*whole * scale + number, stem->second};
+        }
+        number = 0;
+        feminine = false;
+    }
+    if (whole || feminine) {
+        return std::nullopt;
+    }
+    return ExactDecimal{number, 0};
+}
+
+// The fewest digits: 50 tenths is 5.
+ExactDecimal Normalized(ExactDecimal value) {
+    while (value.scale > 0 && value.mantissa % 10 == 0) {
+        value.mantissa /= 10;
+        --value.scale;
+    }
+    return value;
+}
+
+bool SameNumber(std::optional<ExactDecimal> a, ExactDecimal b) {
+    return a && Normalized(*a).mantissa == Normalized(b).mantissa &&
+           Normalized(*a).scale == Normalized(b).scale;
+}
+
+// What a screen reader is given for a problem: its number, then words, which speech servers
+// pass on as they are (no digits, no punctuation), the divisor after «на» in the accusative.
+bool SaysProblemInWords(const std::string& spoken, std::size_t row, ExactDecimal dividend,
+                        ExactDecimal divisor) {
+    const std::string prefix = std::to_string(row) + ". ";
+    const std::string between = " разделить на ";
+    const std::string suffix = " равно";
+    if (!spoken.starts_with(prefix) || !spoken.ends_with(suffix)) {
+        return false;
+    }
+    const std::string middle =
+        spoken.substr(prefix.size(), spoken.size() - prefix.size() - suffix.size());
+    const std::size_t at = middle.find(between);
+    if (at == std::string::npos) {
+        return false;
+    }
+    return SameNumber(ReadNumberWords(middle.substr(0, at), false), dividend) &&
+           SameNumber(ReadNumberWords(middle.substr(at + between.size()), true), divisor);
+}
+
 class ProblemSpaceTest : public testing::TestWithParam<const char*> {};
 
 // Each row's draws are independent of the other rows', so sheet number i takes combination
@@ -162,14 +273,18 @@ TEST_P(ProblemSpaceTest, EveryCombinationOfDrawsGivesExactWellFormedProblemsAndQ
                 IsWellFormedNumberText(row.divisor, separator) &&
                 FloatToStr(StrToFloat(row.dividend, separator), separator) == row.dividend &&
                 FloatToStr(StrToFloat(row.divisor, separator), separator) == row.divisor &&
-                generated.rows[r].dividend == row.dividend;
+                generated.rows[r].dividend == row.dividend &&
+                SaysProblemInWords(SpokenProblem(r + 1, row.dividend, row.divisor, separator),
+                                   r + 1, exact.dividend, exact.divisor);
             if (!right) {
                 ++failures;
                 ADD_FAILURE() << "row " << r + 1 << ": " << row.dividend << " : " << row.divisor
                               << " = " << row.answer << ", expected " << dividend << " : "
                               << divisor << " = "
                               << (quotient ? FormatExactDecimal(*quotient, separator)
-                                           : std::string("(no finite quotient)"));
+                                           : std::string("(no finite quotient)"))
+                              << ", spoken as «"
+                              << SpokenProblem(r + 1, row.dividend, row.divisor, separator) << "»";
             }
         }
     }

@@ -1,6 +1,7 @@
 // The window as the pupil first sees it: texts, places, fonts, and what is kept hidden.
 #include "colour_contrast_qt.h"
 #include "expected_faces.h"
+#include "spoken_numbers.h"
 #include "window_fixture.h"
 #include "window_layout.h"
 #include "window_style.h"
@@ -216,15 +217,19 @@ void WindowLayoutTest::everyEntryIsLabelledByItsProblemOnceStarted() {
     const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
 #endif
     ExampleWindow window;
+    // The title reads «№» as «номер», which speech servers would give as "No".
+    QCOMPARE(window.form->Label1->text(), QStringLiteral("Тест № 5"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(window.form->Label1)->text(QAccessible::Name),
+             QStringLiteral("Тест номер 5"));
     window.form->Button1Click();
     const auto examples = ExampleRows();
     QStringList problems;
     for (int row = 0; row < 10; ++row) {
         const auto& example = examples[static_cast<std::size_t>(row)];
-        const QString expected = QStringLiteral("%1. %2 : %3 =")
-                                     .arg(row + 1)
-                                     .arg(QString::fromStdString(example.dividend),
-                                          QString::fromStdString(example.divisor));
+        // In words, which speech servers pass on whole.
+        const QString expected = QString::fromStdString(SpokenProblem(
+            static_cast<std::size_t>(row) + 1, example.dividend, example.divisor, ","));
+        QVERIFY(!expected.contains(QStringLiteral(",")));
         problems << expected;
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window.Entry(row));
         QVERIFY(accessible != nullptr);
@@ -280,7 +285,9 @@ void WindowLayoutTest::nothingIsClipped() {
     form.Button2Click();
     QVERIFY(seen.seen);
     for (auto* label : form.findChildren<QLabel*>()) {
-        if (qobject_cast<QMessageBox*>(label->window()) != nullptr) {
+        // The entries' problem labels, in words for screen readers, are never drawn.
+        if (qobject_cast<QMessageBox*>(label->window()) != nullptr ||
+            (label->buddy() != nullptr && label->isHidden())) {
             continue;
         }
         const QString what = label->text();

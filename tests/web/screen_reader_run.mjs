@@ -1,15 +1,17 @@
 // A blind pupil's run of the web page from the keyboard alone, read at every step through
 // Chromium's accessibility tree, as a screen reader gets it:
-// - at load: the window's name, its heading, the instructions and «Начать», in the page's
-//   language; no problem anywhere in the tree before the start;
-// - Tab to «Начать», Enter: the focus on row 1's field, named by its problem; each Tab the next
-//   row's field, named by its own; the typed characters in its value; then «Готово!»;
+// - at load: the window's name, its heading, the instructions (the title as «Тест номер 5») and
+//   «Начать», in the page's language; no problem anywhere in the tree before the start;
+// - Tab to «Начать», Enter: the focus on row 1's field, named by its problem in words; each Tab
+//   the next row's field, named by its own; the typed characters in its value; then «Готово!»;
 // - the box: a dialog named «Ваша оценка N» with the focus on its OK; after it the focus on
-//   «Оценка  : N»; every row's entry, verdict and correct quotient in the tree;
+//   the mark, named «Оценка : N» with no text of its own to read a second time; every row's
+//   entry, verdict and correct quotient in the tree;
 // - the time left a timer, and the two time marks through the one polite live region, each
 //   emptied once told, so that a reader finds nothing stale.
 //
 //     node tests/web/screen_reader_run.mjs --site build-web/site
+import { problemFromWords } from './number_words.mjs';
 import assert from 'node:assert/strict';
 import { parseArgs } from 'node:util';
 import { serveSite } from './serve.mjs';
@@ -69,7 +71,9 @@ async function keyboardRun(browser, server) {
   assert.equal(await page.$eval('html', (h) => h.lang), 'ru', 'the page says it is Russian');
   assert.ok(find(nodes, 'main', 'Деление десятичных дробей'), 'the window, named');
   assert.ok(find(nodes, 'heading', '"Деление десятичных дробей"'), 'its heading');
-  for (const text of ['Тест № 5', '5 класс', 'Задание: выполните действия за 10 минут',
+  // The title as it is said: «№» is read as «номер»; the shown text is left out of the tree.
+  assert.ok(!find(nodes, 'StaticText', 'Тест № 5'), 'the title, not as shown');
+  for (const text of ['Тест номер 5', '5 класс', 'Задание: выполните действия за 10 минут',
                       'введите правильный ответ с клавиатуры в поле рядом с примером.',
                       'чтоб начать тест нажмите кнопку начать, по окончанию нажмите кнопку готово',
                       'разделитель символ ","']) {
@@ -82,7 +86,7 @@ async function keyboardRun(browser, server) {
 
   await focusedAfter(page, 'Tab', '«Начать»', (n) => n.role === 'button' && n.name === 'Начать');
   let { nodes: started } = await focusedAfter(page, 'Enter', 'row 1',
-                                              (n) => n.role === 'textbox' && /^1\. \S+ : \S+ =$/.test(n.name));
+                                              (n) => n.role === 'textbox' && /^1\. /.test(n.name));
   // «Начать» leaves the tree a moment after the focus has left it (a reader keeps its place).
   assert.ok(!(await page.$eval('#Button1', (b) => b.checkVisibility({ opacityProperty: true }))),
             '«Начать» is out of sight at once');
@@ -91,13 +95,18 @@ async function keyboardRun(browser, server) {
             (await page.$eval('#TimeLeft', (t) => t.getAttribute('role'))) === 'timer',
             'the time left is a timer');
   const sheet = problems(await windowState(page));
+  // Each field is named by its problem in words, which speech servers pass on whole.
+  const names = [];
   for (let i = 0; i < 10; ++i) {
-    const name = `${i + 1}. ${sheet[i].dividend} : ${sheet[i].divisor} =`;
+    const problem = [i + 1, sheet[i].dividend, sheet[i].divisor];
     if (i > 0) {
-      await focusedAfter(page, 'Tab', `row ${i + 1}`, (n) => n.role === 'textbox' && n.name === name);
-    } else {
-      assert.equal(focused(started).name, name, 'row 1 is named by its problem');
+      const { nodes: moved } = await focusedAfter(page, 'Tab', `row ${i + 1}`,
+                                                  (n) => n.role === 'textbox' && n.name !== names[i - 1]);
+      started = moved;
     }
+    names.push(focused(started).name);
+    assert.deepEqual(problemFromWords(names[i]), problem,
+                     `row ${i + 1} is named by its problem in words: ${names[i]}`);
     // Row 10 wrong whatever its quotient (a quotient of 1 is among the problems).
     const typed = i < 9 ? sheet[i].answer : `${sheet[i].answer}9`;
     await page.keyboard.type(typed);
@@ -111,17 +120,16 @@ async function keyboardRun(browser, server) {
   assert.ok(dialog, `the box is a dialog named by the mark: ${JSON.stringify(boxed.nodes.filter((n) => n.role === 'dialog'))}`);
   // Modal: a reader cannot wander from the box into the window behind it.
   assert.equal(dialog.modal, true, 'the box is modal');
-  // The paragraph's name has its blanks run together; its text has them as written.
+  // The mark is named (its blanks run together), its text left out of the tree: a reader says
+  // a focused paragraph's name and then its text.
   await focusedAfter(page, 'Enter', 'the mark',
-                     (n) => (n.children ?? []).some((c) => c.name === 'Оценка  : 4'));
+                     (n) => n.name === 'Оценка : 4' && !(n.children ?? []).length);
   assert.ok(!(await page.$eval('#MessageBox', (b) => b.checkVisibility({ opacityProperty: true }))),
             'the box is out of sight at once');
   nodes = await treeWithout(page, 'dialog', /Ваша оценка/);
-  assert.ok((focused(nodes).children ?? []).some((c) => c.name === 'Оценка  : 4'),
-            'the focus stays on the mark as the box goes');
+  assert.equal(focused(nodes).name, 'Оценка : 4', 'the focus stays on the mark as the box goes');
   for (let i = 0; i < 10; ++i) {
-    const name = `${i + 1}. ${sheet[i].dividend} : ${sheet[i].divisor} =`;
-    const at = nodes.findIndex((n) => n.role === 'textbox' && n.name === name);
+    const at = nodes.findIndex((n) => n.role === 'textbox' && n.name === names[i]);
     assert.ok(at >= 0, `row ${i + 1}'s field is in the tree`);
     const after = nodes.slice(at + 1, at + 3).map((n) => n.name);
     assert.deepEqual(after, [i < 9 ? 'Верно!' : 'Ошибка!', sheet[i].answer],

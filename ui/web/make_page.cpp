@@ -194,22 +194,26 @@ void WriteRows(Page& page) {
         };
         using Layout::Column;
         const std::string number = std::to_string(i + 1) + ".";
-        const std::string labelledBy = name(Column::Number) + " " + name(Column::Dividend) + " " +
-                                       name(Column::Colon) + " " + name(Column::Divisor) + " " +
-                                       name(Column::Equals);
+        // The entry is named by its problem in words (page.js writes them), which speech
+        // servers pass on whole. The cells show the digits and are left out of the tree, or a
+        // reader would read the problem twice, the second time as speech servers take a
+        // decimal apart ("6,3" as "6 ,3").
+        const std::string labelledBy = name(Column::Entry) + "Problem";
+        const std::string shownOnly = "\" aria-hidden=\"true\">";
         std::string& m = page.markup;
         m += "<div class=\"row\">";
-        m += "<span class=\"cell\" id=\"" + name(Column::Number) + "\">" + number + "</span>";
-        m += "<span class=\"cell\" id=\"" + name(Column::Dividend) + "\"></span>";
-        m += "<span class=\"cell\" id=\"" + name(Column::Colon) + "\">" + Layout::ColonText +
+        m += "<span class=\"cell\" id=\"" + name(Column::Number) + shownOnly + number + "</span>";
+        m += "<span class=\"cell\" id=\"" + name(Column::Dividend) + shownOnly + "</span>";
+        m += "<span class=\"cell\" id=\"" + name(Column::Colon) + shownOnly + Layout::ColonText +
              "</span>";
-        m += "<span class=\"cell\" id=\"" + name(Column::Divisor) + "\"></span>";
-        m += "<span class=\"cell\" id=\"" + name(Column::Equals) + "\">" + Layout::EqualsText +
+        m += "<span class=\"cell\" id=\"" + name(Column::Divisor) + shownOnly + "</span>";
+        m += "<span class=\"cell\" id=\"" + name(Column::Equals) + shownOnly + Layout::EqualsText +
              "</span>";
         m += "<input id=\"" + name(Column::Entry) +
              "\" type=\"text\" inputmode=\"decimal\" autocomplete=\"off\" autocorrect=\"off\" "
              "autocapitalize=\"off\" spellcheck=\"false\" aria-labelledby=\"" +
              labelledBy + "\">";
+        m += "<span id=\"" + labelledBy + "\" hidden>" + number + "</span>";
         m += "<span class=\"cell verdict\" id=\"" + name(Column::Verdict) + "\"></span>";
         m += "<span class=\"cell\" id=\"" + name(Column::Answer) + "\"></span>";
         m += "</div>\n";
@@ -234,11 +238,18 @@ Page MakeWindow() {
         std::string& m = page.markup;
         switch (control->kind) {
         case Layout::Kind::Label:
-            if (id == "Label3") {
+            if (id == "Label1") {
+                // Shown as written; read as said («№» as «номер»).
+                m += "<p class=\"label\" id=\"" + id + "\"><span aria-hidden=\"true\">" + text +
+                     "</span><span class=\"spoken\">" + Escaped(Layout::Label1SpokenText) +
+                     "</span></p>\n";
+            } else if (id == "Label3") {
                 m += "<h1 class=\"label\" id=\"" + id + "\">" + text + "</h1>\n";
             } else if (id == "Label77") {
-                m += "<p class=\"label\" id=\"" + id + "\" tabindex=\"-1\" hidden>" + text +
-                     "</p>\n";
+                // Named by the mark (page.js), its text out of the tree: a reader given a focused
+                // paragraph's name and its text says both.
+                m += "<p class=\"label\" id=\"" + id + "\" tabindex=\"-1\" aria-label=\"" + text +
+                     "\" hidden><span aria-hidden=\"true\">" + text + "</span></p>\n";
             } else {
                 m += "<p class=\"label\" id=\"" + id + "\">" + text + "</p>\n";
             }

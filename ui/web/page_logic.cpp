@@ -8,6 +8,7 @@
 #include "language_separator.h"
 #include "problem_generation.h"
 #include "random_source.h"
+#include "spoken_numbers.h"
 #include "test_lifecycle.h"
 #include "test_record.h"
 #include "test_run.h"
@@ -120,6 +121,10 @@ std::string SheetJson(const Page& page) {
                     sheet.panelVisible
                         ? number + " " + row.dividend + " " + WindowLayout::ColonText + " " +
                               row.divisor + " " + WindowLayout::EqualsText
+                        : number);
+        AppendField(out, "spoken",
+                    sheet.panelVisible
+                        ? SpokenProblem(i + 1, row.dividend, row.divisor, page.separator)
                         : number);
         AppendField(out, "entry", row.entry);
         AppendField(out, "verdict", row.verdictVisible ? row.verdict : "");

@@ -123,7 +123,8 @@
     var entries = Array.prototype.slice.call(GroupBox1.querySelectorAll("input"));
     var rowCells = Array.prototype.map.call(GroupBox1.querySelectorAll(".row"), function (row) {
         var cells = row.querySelectorAll(".cell");
-        return { dividend: cells[1], divisor: cells[3], verdict: cells[5], answer: cells[6] };
+        return { dividend: cells[1], divisor: cells[3], verdict: cells[5], answer: cells[6],
+                 spoken: document.getElementById(row.querySelector("input").id + "Problem") };
     });
 
     var messageOpen = false;
@@ -161,13 +162,17 @@
         GroupBox1.hidden = !sheet.panelVisible;
         GroupBox1.disabled = !sheet.panelEnabled;
         setShown(Button2, sheet.doneButtonVisible);
-        setText(Label77, sheet.gradeLabel);
+        setText(Label77.firstChild, sheet.gradeLabel);
+        if (Label77.getAttribute("aria-label") !== sheet.gradeLabel) {
+            Label77.setAttribute("aria-label", sheet.gradeLabel);
+        }
         Label77.hidden = !sheet.gradeLabelVisible;
         setText(Label78, sheet.separatorLabel);
         sheet.rows.forEach(function (row, i) {
             var cells = rowCells[i];
             setText(cells.dividend, row.dividend);
             setText(cells.divisor, row.divisor);
+            setText(cells.spoken, row.spoken);
             setText(cells.verdict, row.verdict);
             cells.verdict.classList.toggle("wrong", row.verdictRed);
             setText(cells.answer, row.answer);
