@@ -31,7 +31,9 @@ async function drawn(page, id) {
       left: box.left - origin.left, top: box.top - origin.top,
       width: e.offsetWidth, height: e.offsetHeight,
       lineHeight: getComputedStyle(e).lineHeight,
-      text: e.tagName === 'INPUT' ? e.value : text.textContent,
+      // What is drawn: a label's spoken form, for screen readers only, is not.
+      text: e.tagName === 'INPUT' ? e.value : Array.prototype.filter.call(text.childNodes,
+        (n) => !(n.classList && n.classList.contains('spoken'))).map((n) => n.textContent).join(''),
       face: style.fontFamily.split(',')[0].trim().replace(/"/g, ''),
       fontSize: style.fontSize,
     };
