@@ -123,6 +123,13 @@
 
     var messageOpen = false;
     var announcementCleared = 0;
+    // The window's scale (fit) and the box's opening, from which a press on it counts.
+    var scale = 1;
+    var messageShownAt = 0;
+    var pressedTooSoon = false;
+    // A press on the box that starts this soon after it opened, a second tap of a pupil who
+    // tapped «Готово!» twice, does not close it.
+    var SETTLE_MS = 800;
 
     // Orca loses its place when the control it is on leaves the accessibility tree as the focus
     // moves away from it, and then says nothing of where the focus lands. A control that goes
@@ -347,6 +354,9 @@
         messageOpen = true;
         MessageText.textContent = graded.message;
         MessageBox.showModal();
+        messageShownAt = performance.now();
+        pressedTooSoon = false;
+        placeBox();
         // The focus goes to the box itself first, and to its OK once the box is in the tree, so
         // that a reader that was on «Готово!» (now left behind the box) follows it.
         MessageBox.focus();
@@ -380,19 +390,62 @@
         }, LEAVING_MS);
     }
 
+    // Over the window where the view shows it, centred on what the view shows of it, and whole
+    // in the view.
+    function placeBox() {
+        if (!MessageBox.open) {
+            return;
+        }
+        var viewWidth = document.documentElement.clientWidth;
+        var viewHeight = document.documentElement.clientHeight;
+        var area = Form1.getBoundingClientRect();
+        var box = MessageBox.getBoundingClientRect();
+        var centreX = (Math.max(area.left, 0) + Math.min(area.right, viewWidth)) / 2;
+        var centreY = (Math.max(area.top, 0) + Math.min(area.bottom, viewHeight)) / 2;
+        var left = Math.max(0, Math.min(centreX - box.width / 2, viewWidth - box.width));
+        var top = Math.max(0, Math.min(centreY - box.height / 2, viewHeight - box.height));
+        // The box's own lengths are scaled with it.
+        MessageBox.style.left = left / scale + "px";
+        MessageBox.style.top = top / scale + "px";
+    }
+
+    function pressedOnTheBox() {
+        pressedTooSoon = performance.now() - messageShownAt < SETTLE_MS;
+    }
+    if (window.PointerEvent) {
+        MessageBox.addEventListener("pointerdown", pressedOnTheBox);
+    } else {
+        MessageBox.addEventListener("touchstart", pressedOnTheBox);
+        MessageBox.addEventListener("mousedown", pressedOnTheBox);
+    }
+    // A key held down since before the box opened (Enter on «Готово!») repeats into it: only a
+    // new press counts.
+    MessageBox.addEventListener("keydown", function (event) {
+        if (event.repeat) {
+            event.preventDefault();
+        }
+    }, true);
+
     MessageBox.addEventListener("cancel", function (event) {
         event.preventDefault();
         closeMessage();
     });
     // Enter or Space while the box itself has the focus, before its OK has it, presses OK.
     MessageBox.addEventListener("keydown", function (event) {
-        if (event.target === MessageBox && (event.key === "Enter" || event.key === " ")) {
+        if (event.target === MessageBox && !event.repeat &&
+            (event.key === "Enter" || event.key === " ")) {
             event.preventDefault();
             closeMessage();
         }
     });
     MessageBox.addEventListener("close", closeMessage);
-    MessageOk.addEventListener("click", closeMessage);
+    MessageOk.addEventListener("click", function (event) {
+        // A pointer's click counts its presses; a key's or a screen reader's has none.
+        if (event.detail > 0 && pressedTooSoon) {
+            return;
+        }
+        closeMessage();
+    });
 
     // The keypad's decimal key types the separator, whatever the keyboard's layout sends.
     function typeSeparator(entry) {
@@ -479,15 +532,35 @@
     }
 
     // On a tablet or a phone the window fills the view's width, and its height where that is
-    // less, never below its own size; a desktop browser keeps it as it is.
-    function fit() {
-        var touch = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
-        var scale = 1;
-        if (touch) {
-            scale = Math.max(1, Math.min(window.innerWidth / Form1.offsetWidth,
-                                         window.innerHeight / Form1.offsetHeight));
+    // less, never below its own size; a desktop browser keeps it as it is, but in a view a little
+    // too short for it (a netbook's), which it fits, down to 0.9 ×. A view narrower than the
+    // window has it in one column (page.css), as it is.
+    var fitted = { width: 0, height: 0 };
+    var SHORT_VIEW_SCALE = 0.9;
+
+    function fittingScale(touch, width, height) {
+        // The column's controls are static; the window's are placed.
+        if (window.getComputedStyle(Form1).position === "static") {
+            return 1;
         }
-        document.documentElement.style.setProperty("--scale", String(scale));
+        var across = width / Form1.offsetWidth, down = height / Form1.offsetHeight;
+        if (touch) {
+            return Math.max(1, Math.min(across, down));
+        }
+        return down < 1 && down >= SHORT_VIEW_SCALE ? down : 1;
+    }
+
+    function fit() {
+        var width = window.innerWidth, height = window.innerHeight;
+        var touch = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
+        // A touch screen's view that has only grown shorter is its keyboard opening: the window
+        // keeps its scale rather than jump.
+        if (!touch || width !== fitted.width || height >= fitted.height) {
+            fitted = { width: width, height: height };
+            scale = fittingScale(touch, width, height);
+            document.documentElement.style.setProperty("--scale", String(scale));
+        }
+        placeBox();
     }
 
     // A test put back after a reload, or a new one; says why where the tab's test cannot come
