@@ -119,7 +119,9 @@ async function heldEnter(browser, server) {
   for (const until = Date.now() + 700; Date.now() < until || onOk < 5; ++repeats) {
     await page.keyboard.down('Enter');
     const state = await waitFor(page, 'the box still open', (s) => s);
-    assert.equal(state.box, 'Ваша оценка 4', `the box after ${repeats + 1} repeats of Enter`);
+    // Closing it puts the mark on the grade label at once.
+    assert.ok(state.box === 'Ваша оценка 4' && state.gradeLabel === 'Оценка  : ',
+              `the box closed after ${repeats + 1} repeats of Enter`);
     if (state.focus === 'MessageOk') onOk += 1;
     await sleep(33);
   }

@@ -551,7 +551,10 @@
     }
 
     function fit() {
-        var width = window.innerWidth, height = window.innerHeight;
+        // The layout's view, which a phone browser zoomed out to a window wider than it does
+        // not widen.
+        var width = document.documentElement.clientWidth;
+        var height = document.documentElement.clientHeight;
         var touch = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
         // A touch screen's view that has only grown shorter is its keyboard opening: the window
         // keeps its scale rather than jump.
