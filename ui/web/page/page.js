@@ -534,7 +534,7 @@
     // On a tablet or a phone the window fills the view's width, and its height where that is
     // less, never below its own size; a desktop browser keeps it as it is, but in a view a little
     // too short for it (a netbook's), which it fits, down to 0.9 ×. A view narrower than the
-    // window has it in one column (page.css), as it is.
+    // window has it in one column (the style sheet's rules that make_page writes), as it is.
     var fitted = { width: 0, height: 0 };
     var SHORT_VIEW_SCALE = 0.9;
 
