@@ -162,20 +162,23 @@ void WindowKeysTest::enterHeldOnDoneLeavesTheMarksBoxOpen() {
     QString markBehindTheBox;
     MessageSeen seen;
     GuardOf(form).Expect([&](QMessageBox* box) {
-        QVERIFY(QTest::qWaitForWindowActive(box, WindowSystemWait));
+        // Each repeat to the box and to its OK, which has the box's focus whether or not the
+        // window system has made the box the active window yet.
+        QWidget* ok = box->focusWidget() != nullptr ? box->focusWidget() : box->defaultButton();
+        ok = ok != nullptr ? ok : box;
         for (int i = 0; i < 21 && box->isVisible(); ++i) {
-            QWidget* target =
-                QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : box;
-            QKeyEvent release(QEvent::KeyRelease, key, keyModifiers, QString(), true);
-            QApplication::sendEvent(target, &release);
-            QKeyEvent press(QEvent::KeyPress, key, keyModifiers, QStringLiteral("\r"), true);
-            QApplication::sendEvent(target, &press);
+            for (QWidget* target : {static_cast<QWidget*>(box), ok}) {
+                QKeyEvent release(QEvent::KeyRelease, key, keyModifiers, QString(), true);
+                QApplication::sendEvent(target, &release);
+                QKeyEvent press(QEvent::KeyPress, key, keyModifiers, QStringLiteral("\r"), true);
+                QApplication::sendEvent(target, &press);
+            }
         }
         openAfterTheRepeats = box->isVisible();
         markBehindTheBox = form.Label77->text();
         seen.seen = true;
         if (openAfterTheRepeats) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), keyModifiers);
+            QTest::keyClick(box, Qt::Key(key), keyModifiers);
         }
     });
     // The press that grades; the box waits in it until it is closed.
