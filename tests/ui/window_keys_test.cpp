@@ -1,5 +1,6 @@
 // The keys that press the buttons: Space and Enter (either Enter key) press the focused
-// button, as on the desktops the layout comes from; in an entry Enter and Esc press nothing.
+// button, as on the desktops the layout comes from; in an entry Enter and Esc press nothing; an
+// Enter held on «Готово!» grades once and its repeats do not close the mark's box.
 #include "window_fixture.h"
 
 #include <QSignalSpy>
@@ -15,6 +16,8 @@ private slots:
     void enterAndEscapeInAnEntryPressNothing();
     void afterTheMarksBoxTheFocusIsOnTheMark_data();
     void afterTheMarksBoxTheFocusIsOnTheMark();
+    void enterHeldOnDoneLeavesTheMarksBoxOpen_data();
+    void enterHeldOnDoneLeavesTheMarksBoxOpen();
 };
 
 namespace {
@@ -134,6 +137,57 @@ void WindowKeysTest::afterTheMarksBoxTheFocusIsOnTheMark() {
     QCOMPARE(QApplication::focusWidget(), form.Label77);
     QTest::keyClick(form.Label77, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), form.Label77);
+}
+
+void WindowKeysTest::enterHeldOnDoneLeavesTheMarksBoxOpen_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
+// The keyboard's repeats of an Enter held down on «Готово!» (0.7 s of them, as X sends them:
+// a release and a press each) go to the box's focused OK; only a new press closes the box.
+void WindowKeysTest::enterHeldOnDoneLeavesTheMarksBoxOpen() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    ExampleWindow window;
+    TForm1& form = *window.form;
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form, WindowSystemWait));
+    QTest::keyClick(form.Button1, Qt::Key_Return);
+    form.Button2->setFocus();
+    const auto keyModifiers = Qt::KeyboardModifiers(modifiers);
+    bool openAfterTheRepeats = false;
+    QString markBehindTheBox;
+    MessageSeen seen;
+    GuardOf(form).Expect([&](QMessageBox* box) {
+        // Each repeat to the box and to its OK, which has the box's focus whether or not the
+        // window system has made the box the active window yet.
+        QWidget* ok = box->focusWidget() != nullptr ? box->focusWidget() : box->defaultButton();
+        ok = ok != nullptr ? ok : box;
+        for (int i = 0; i < 21 && box->isVisible(); ++i) {
+            for (QWidget* target : {static_cast<QWidget*>(box), ok}) {
+                QKeyEvent release(QEvent::KeyRelease, key, keyModifiers, QString(), true);
+                QApplication::sendEvent(target, &release);
+                QKeyEvent press(QEvent::KeyPress, key, keyModifiers, QStringLiteral("\r"), true);
+                QApplication::sendEvent(target, &press);
+            }
+        }
+        openAfterTheRepeats = box->isVisible();
+        markBehindTheBox = form.Label77->text();
+        seen.seen = true;
+        if (openAfterTheRepeats) {
+            QTest::keyClick(box, Qt::Key(key), keyModifiers);
+        }
+    });
+    // The press that grades; the box waits in it until it is closed.
+    QTest::keyPress(form.Button2, Qt::Key(key), keyModifiers);
+    QVERIFY(seen.seen);
+    QVERIFY2(openAfterTheRepeats, "the key's repeats closed the box");
+    QCOMPARE(markBehindTheBox, QStringLiteral("Оценка  : "));
+    QCOMPARE(form.Label77->text(), QStringLiteral("Оценка  : 2"));
+    QTest::keyRelease(form.Label77, Qt::Key(key), keyModifiers);
 }
 
 QTEST_MAIN(WindowKeysTest)

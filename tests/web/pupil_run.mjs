@@ -12,7 +12,8 @@
 // - in English: the separator is ".", and the instructions say so; ?lang=ru or ?lang=en in the
 //   address: that language's separator, whatever the browser's;
 // - the browser's dark colours: the verdicts readable (4.5:1 or more);
-// - in a view smaller than the window: the page scrolls and the window keeps its size;
+// - in a view as wide as the window and shorter: the page scrolls and the window keeps its size
+//   (narrower views have it in one column: views.mjs);
 // - without WebAssembly or TextEncoder, with the logic's file missing, under a content policy that
 //   forbids WebAssembly: a Russian message; under the policy the page asks for, the test runs,
 //   compiled as it downloads (instantiateStreaming);
@@ -311,14 +312,15 @@ async function darkColours(browser, server) {
 
 async function smallView(browser, server) {
   const page = await newPage(browser);
-  await page.setViewport({ width: 400, height: 300 });
+  await page.setViewport({ width: WIDTH, height: 300 });
   await openSite(page, server);
   const size = await page.$eval('#Form1', (f) => [f.offsetWidth, f.offsetHeight]);
   assert.deepEqual(size, [WIDTH, HEIGHT], 'the window keeps its size');
+  const scale = await page.$eval('#Form1', (f) => f.getBoundingClientRect().width / f.offsetWidth);
+  assert.equal(scale, 1, 'the window at 1 ×');
   await page.evaluate(() => window.scrollTo(10000, 10000));
   const scrolled = await page.evaluate(() => [scrollX, scrollY]);
-  assert.ok(scrolled[0] >= WIDTH - 400 && scrolled[1] >= HEIGHT - 300,
-            `the page scrolls to the window's far corner (${scrolled})`);
+  assert.ok(scrolled[1] >= HEIGHT - 300, `the page scrolls to the window's bottom (${scrolled})`);
   await page.close();
 }
 

@@ -4,8 +4,10 @@
 // tap on an answer field gives the browser a field that asks for the decimal keyboard, and each
 // way an on-screen keyboard types "12,5" (at once, key by key, Android's keys, a growing
 // composition) leaves exactly that in the field, and is what the test grades. Then the test by
-// touch alone, the box's OK included. On a phone the window keeps its size. Prints what each way
-// of typing left.
+// touch alone, the box's OK included: the box scaled with the window and over it. A second tap
+// where «Готово!» was (150, 400 and 1000 ms after the first) and a tap on OK at once do not close
+// the box; the on-screen keyboard opening (the view shorter, as wide) leaves the window's scale
+// as it is. On a phone the window is at 1 ×. Prints what each way of typing left.
 //
 //     node tests/web/tablets.mjs --site build-web/site [--screenshots DIR]
 import assert from 'node:assert/strict';
@@ -13,7 +15,9 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { serveSite } from './serve.mjs';
-import { launchChromium, runCases, tap, useLanguage, waitFor, windowState } from './page.mjs';
+import {
+  centreOf, launchChromium, runCases, tap, useLanguage, waitFor, windowState,
+} from './page.mjs';
 import { problems } from './sheet.mjs';
 
 const { values: options } = parseArgs({
@@ -22,6 +26,8 @@ const { values: options } = parseArgs({
 assert.ok(options.site, '--site DIR is needed');
 const shots = options.screenshots;
 if (shots) mkdirSync(shots, { recursive: true });
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // The devices a school has, as Chromium's emulation makes them: the view, its pixel ratio, the
 // browser's name for itself and whether it counts as a phone or tablet browser.
@@ -168,21 +174,118 @@ async function touchRun(browser, server, device, table) {
   const right = 10 - Object.keys(WAYS).length +
     Object.keys(WAYS).filter((_, i) => sheet[i].answer === '12,5').length;
   assert.equal(state.box, `Ваша оценка ${right === 10 ? 5 : right === 9 ? 4 : right === 8 ? 3 : 2}`);
+  // The box as large as the window is scaled, over it and in the view.
+  const placed = await page.evaluate(() => {
+    const rect = (id) => {
+      const r = document.getElementById(id).getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width,
+               height: r.height };
+    };
+    return { box: rect('MessageBox'), ok: rect('MessageOk'), window: rect('Form1'),
+             view: { left: 0, top: 0, right: innerWidth, bottom: innerHeight } };
+  });
+  assert.ok(Math.abs(placed.ok.width - 75 * scale) < 1.5 && Math.abs(placed.ok.height - 25 * scale) < 1.5,
+            `${device.name}: OK ${placed.ok.width} × ${placed.ok.height} with the window at ${scale.toFixed(3)} ×`);
+  for (const area of ['window', 'view']) {
+    const a = placed[area], b = placed.box;
+    assert.ok(b.left >= a.left - 1 && b.top >= a.top - 1 && b.right <= a.right + 1 && b.bottom <= a.bottom + 1,
+              `${device.name}: the box in the ${area} ${JSON.stringify(placed)}`);
+  }
+  // A tap once the pupil has seen the box.
+  await sleep(1000);
   await tap(page, 'MessageOk');
   await waitFor(page, 'the mark', (s) => !s.box && /^Оценка {2}: \d$/.test(s.gradeLabel) && s);
   assert.deepEqual(page.problems, []);
-  table.push({ device: device.name, scale: scale.toFixed(2), ...results });
+  table.push({ device: device.name, scale: scale.toFixed(2), box: placed.box.width.toFixed(0),
+               ...results });
   await page.close();
 }
 
-// A phone narrower than the window: the window keeps its size, and the page pans to its right.
+// A pupil who taps «Готово!» twice: the second tap, `delay` ms after the first, lands where
+// «Готово!» was, and a tap on OK at once; neither closes the box, a tap on OK later does.
+async function doubleTap(browser, server, device, delay) {
+  const page = await openOn(browser, server, device);
+  await waitFor(page, 'the window with «Начать»', (s) => s.ready && s.started && s);
+  await tap(page, 'Button1');
+  await waitFor(page, 'the problems', (s) => s.panel && s.done && s);
+  const done = await centreOf(page, 'Button2');
+  await page.evaluate(() => {
+    window.seenPresses = [];
+    document.addEventListener('pointerdown', (e) => window.seenPresses.push(
+      { on: e.target.id, boxOpenFor: window.boxOpenedAt ? e.timeStamp - window.boxOpenedAt : null }), true);
+    new MutationObserver(() => {
+      if (document.getElementById('MessageBox').open && !window.boxOpenedAt) {
+        window.boxOpenedAt = performance.now();
+      }
+    }).observe(document.getElementById('MessageBox'), { attributes: true });
+  });
+  const first = Date.now();
+  await page.touchscreen.tap(done.x, done.y);
+  await waitFor(page, 'the box', (s) => s.box && s);
+  if (delay > 300) {
+    await tap(page, 'MessageOk');
+  }
+  await sleep(Math.max(0, first + delay - Date.now()));
+  await page.touchscreen.tap(done.x, done.y);
+  if (delay <= 300) {
+    await tap(page, 'MessageOk');
+  }
+  await sleep(200);
+  const presses = await page.evaluate(() => window.seenPresses);
+  const after = presses.filter((p) => p.boxOpenFor !== null)
+    .map((p) => `${p.on} ${Math.round(p.boxOpenFor)} ms`);
+  const onOk = presses.find((p) => p.on === 'MessageOk');
+  assert.ok(after.length === 2 && onOk && onOk.boxOpenFor < 700,
+            `the taps in the box came too late to try the moment after it opened: ${after}`);
+  const state = await windowState(page);
+  // Closing it puts the mark on the grade label at once.
+  assert.ok(state.box === 'Ваша оценка 2' && state.gradeLabel === 'Оценка  : ',
+            `${device.name}: the box closed by taps after it opened: ${after}`);
+  await sleep(1000);
+  await tap(page, 'MessageOk');
+  await waitFor(page, 'the mark after a tap on OK', (s) => !s.box && s.gradeLabel === 'Оценка  : 2' && s);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+}
+
+// The on-screen keyboard opening in a field: the view as wide, 380 px shorter; the window keeps
+// its scale, and takes it again when the keyboard closes. Turned, it fits the new view.
+async function keyboardOpens(browser, server, device) {
+  const page = await openOn(browser, server, device);
+  await waitFor(page, 'the window with «Начать»', (s) => s.ready && s.started && s);
+  await tap(page, 'Button1');
+  await waitFor(page, 'the problems', (s) => s.panel && s);
+  await tap(page, 'Edit1');
+  const scaleIn = async (width, height) => {
+    await page.setViewport({ width, height, deviceScaleFactor: device.ratio,
+                             isMobile: device.mobile, hasTouch: true });
+    await page.waitForFunction((w, h) => document.documentElement.clientWidth === w &&
+                               document.documentElement.clientHeight === h, { timeout: 10000 },
+                               width, height);
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const box = await windowBox(page);
+    return box.width / box.own;
+  };
+  const before = await scaleIn(device.width, device.height);
+  const typing = await scaleIn(device.width, device.height - 380);
+  assert.ok(Math.abs(typing - before) < 0.01,
+            `the window at ${before.toFixed(3)} × jumps to ${typing.toFixed(3)} × as the keyboard opens`);
+  const after = await scaleIn(device.width, device.height);
+  assert.ok(Math.abs(after - before) < 0.01, `after the keyboard: ${after.toFixed(3)} ×`);
+  const turned = await scaleIn(device.height, device.width);
+  const fits = Math.min(device.height / 553, device.width / 489);
+  assert.ok(Math.abs(turned - Math.max(1, fits)) < 0.02, `turned: ${turned.toFixed(3)} ×, room for ${fits.toFixed(3)} ×`);
+  await page.close();
+}
+
+// A phone narrower than the window: the window at 1 ×, in one column (views.mjs).
 async function phone(browser, server) {
   const device = { name: 'phone', width: 390, height: 844, ratio: 3, mobile: true,
                    agent: DEVICES[0].agent.replace('SM-X200', 'Pixel 7') };
   const page = await openOn(browser, server, device);
   await waitFor(page, 'the window', (s) => s.ready && s);
   const box = await windowBox(page);
-  assert.equal(box.width, box.own, 'the window keeps its size');
+  assert.equal(box.width, box.own, 'the window at 1 ×');
   await tap(page, 'Button1');
   await waitFor(page, 'the problems', (s) => s.panel && s);
   await tap(page, 'Edit3');
@@ -198,6 +301,13 @@ const cases = DEVICES.flatMap((device) => [
   [`${device.name}, turned`, () => touchRun(browser, server,
     { ...device, name: `${device.name} turned`, width: device.height, height: device.width }, table)],
 ]);
+const uprightAndroid = DEVICES[0];
+for (const delay of [150, 400, 1000]) {
+  cases.push([`a second tap ${delay} ms after «Готово!»`,
+              () => doubleTap(browser, server, uprightAndroid, delay)]);
+}
+cases.push(['the keyboard opening on a turned Android tablet', () => keyboardOpens(browser, server,
+  { ...uprightAndroid, width: uprightAndroid.height, height: uprightAndroid.width })]);
 cases.push(['a phone', () => phone(browser, server)]);
 const failed = await runCases(cases);
 console.table(table);

@@ -294,6 +294,36 @@ Page MakeWindow() {
     return page;
 }
 
+// A view narrower than the window (a phone, a zoom past 200 %) has the window's controls in one
+// column, in the window's order, each text wrapped to the view and each row's problem, entry,
+// verdict and quotient together (wrapped within the row where the view is narrower still), so
+// that nothing is off to the side. Where the window fits it stays as it is.
+std::string ColumnRules() {
+    const std::string narrower =
+        "@media (max-width:" + std::to_string(Layout::Window.width - 1) + ".98px){\n";
+    return narrower +
+           "#Form1{position:static;width:auto;height:auto;padding:8px 12px}\n"
+           "#Form1 .label,#Form1 .cell,#Form1 button,#Form1 fieldset,#Form1 legend,"
+           "#Form1 input{position:static}\n"
+           "#Form1 .label{display:block;margin:0 0 4px;white-space:pre-wrap}\n"
+           "#Form1 #Label1,#Form1 #Label2{display:inline-block;margin-right:16px}\n"
+           "#Form1 #Label3{margin:4px 0 8px}\n"
+           "#Form1 #TimeLeft{display:inline-block;margin:8px 0 0 16px}\n"
+           "#Form1 button{width:auto;min-width:75px;height:auto;min-height:25px;"
+           "margin:8px 0 0}\n"
+           "#Form1 fieldset{width:auto;height:auto;margin:12px 0 8px;padding:0 8px 8px}\n"
+           "#Form1 legend{padding:0 2px;white-space:normal}\n"
+           "#Form1 .row{display:flex;flex-wrap:wrap;align-items:center;margin-top:4px}\n"
+           "#Form1 .row .cell{margin-right:6px}\n"
+           "#Form1 .row input{margin-right:12px}\n"
+           // The verdict and the quotient on a line of their own, below the problem and its
+           // entry (an empty line until they are written).
+           "#Form1 .row::after{content:\"\";order:1;flex-basis:100%}\n"
+           "#Form1 .row .verdict,#Form1 .row .cell:last-child{order:2}\n"
+           "#Form1 .row .verdict{margin:0 16px 0 32px}\n"
+           "}\n";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -323,7 +353,7 @@ int main(int argc, char** argv) {
         }
         const std::string out = argv[3];
         WriteFile(out + "/index.html", html);
-        WriteFile(out + "/window.css", ReadFile(argv[2]) + page.css);
+        WriteFile(out + "/window.css", ReadFile(argv[2]) + page.css + ColumnRules());
         WriteFile(out + "/serif.letters", Unicodes(page.serif));
         WriteFile(out + "/sans.letters", Unicodes(page.sans));
         WriteFile(out + "/layout.json", LayoutJson());

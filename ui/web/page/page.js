@@ -129,6 +129,14 @@
 
     var messageOpen = false;
     var announcementCleared = 0;
+    // The window's scale (fit) and the box's opening, from which a press on it counts.
+    var scale = 1;
+    var zoomed = !!(window.CSS && CSS.supports && CSS.supports("zoom", "2"));
+    var messageShownAt = 0;
+    var pressedTooSoon = false;
+    // A press on the box that starts this soon after it opened, a second tap of a pupil who
+    // tapped «Готово!» twice, does not close it.
+    var SETTLE_MS = 800;
 
     // Orca loses its place when the control it is on leaves the accessibility tree as the focus
     // moves away from it, and then says nothing of where the focus lands. A control that goes
@@ -537,6 +545,9 @@
         messageOpen = true;
         MessageText.textContent = graded.message;
         MessageBox.showModal();
+        messageShownAt = performance.now();
+        pressedTooSoon = false;
+        placeBox();
         // The focus goes to the box itself first, and to its OK once the box is in the tree, so
         // that a reader that was on «Готово!» (now left behind the box) follows it.
         MessageBox.focus();
@@ -635,19 +646,64 @@
         ownDialog(MessageBox);
     }
 
+
+    // Over the window where the view shows it, centred on what the view shows of it, and whole
+    // in the view.
+    function placeBox() {
+        if (!MessageBox.open) {
+            return;
+        }
+        var viewWidth = document.documentElement.clientWidth;
+        var viewHeight = document.documentElement.clientHeight;
+        var area = Form1.getBoundingClientRect();
+        var box = MessageBox.getBoundingClientRect();
+        var centreX = (Math.max(area.left, 0) + Math.min(area.right, viewWidth)) / 2;
+        var centreY = (Math.max(area.top, 0) + Math.min(area.bottom, viewHeight)) / 2;
+        var left = Math.max(0, Math.min(centreX - box.width / 2, viewWidth - box.width));
+        var top = Math.max(0, Math.min(centreY - box.height / 2, viewHeight - box.height));
+        // The box's own lengths are scaled with it where CSS zooms it (a transform does not).
+        var unit = zoomed ? scale : 1;
+        MessageBox.style.left = left / unit + "px";
+        MessageBox.style.top = top / unit + "px";
+    }
+
+    function pressedOnTheBox() {
+        pressedTooSoon = performance.now() - messageShownAt < SETTLE_MS;
+    }
+    if (window.PointerEvent) {
+        MessageBox.addEventListener("pointerdown", pressedOnTheBox);
+    } else {
+        MessageBox.addEventListener("touchstart", pressedOnTheBox);
+        MessageBox.addEventListener("mousedown", pressedOnTheBox);
+    }
+    // A key held down since before the box opened (Enter on «Готово!») repeats into it: only a
+    // new press counts.
+    MessageBox.addEventListener("keydown", function (event) {
+        if (event.repeat) {
+            event.preventDefault();
+        }
+    }, true);
+
     MessageBox.addEventListener("cancel", function (event) {
         event.preventDefault();
         closeMessage();
     });
     // Enter or Space while the box itself has the focus, before its OK has it, presses OK.
     MessageBox.addEventListener("keydown", function (event) {
-        if (event.target === MessageBox && (event.key === "Enter" || event.key === " ")) {
+        if (event.target === MessageBox && !event.repeat &&
+            (event.key === "Enter" || event.key === " ")) {
             event.preventDefault();
             closeMessage();
         }
     });
     MessageBox.addEventListener("close", closeMessage);
-    MessageOk.addEventListener("click", closeMessage);
+    MessageOk.addEventListener("click", function (event) {
+        // A pointer's click counts its presses; a key's or a screen reader's has none.
+        if (event.detail > 0 && pressedTooSoon) {
+            return;
+        }
+        closeMessage();
+    });
 
     // The keypad's decimal key types the separator, whatever the keyboard's layout sends.
     function typeSeparator(entry) {
@@ -734,27 +790,50 @@
     }
 
     // On a tablet or a phone the window fills the view's width, and its height where that is
-    // less, never below its own size; a desktop browser keeps it as it is.
-    function fit() {
-        var touch = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
-        var scale = 1;
-        if (touch) {
-            scale = Math.max(1, Math.min(window.innerWidth / Form1.offsetWidth,
-                                         window.innerHeight / Form1.offsetHeight));
+    // less, never below its own size; a desktop browser keeps it as it is, but in a view a little
+    // too short for it (a netbook's), which it fits, down to 0.9 ×. A view narrower than the
+    // window has it in one column (the style sheet's rules that make_page writes), as it is.
+    var fitted = { width: 0, height: 0 };
+    var SHORT_VIEW_SCALE = 0.9;
+
+    function fittingScale(touch, width, height) {
+        // The column's controls are static; the window's are placed.
+        if (window.getComputedStyle(Form1).position === "static") {
+            return 1;
         }
-        setScale(scale);
+        var across = width / Form1.offsetWidth, down = height / Form1.offsetHeight;
+        if (touch) {
+            return Math.max(1, Math.min(across, down));
+        }
+        return down < 1 && down >= SHORT_VIEW_SCALE ? down : 1;
     }
 
-    // Where CSS has no zoom (Firefox before 126) the window is scaled by a transform, with the
-    // room it takes kept below it.
+    function fit() {
+        // The layout's view, which a phone browser zoomed out to a window wider than it does
+        // not widen.
+        var width = document.documentElement.clientWidth;
+        var height = document.documentElement.clientHeight;
+        var touch = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
+        // A touch screen's view that has only grown shorter is its keyboard opening: the window
+        // keeps its scale rather than jump.
+        if (!touch || width !== fitted.width || height >= fitted.height) {
+            fitted = { width: width, height: height };
+            scale = fittingScale(touch, width, height);
+            setScale(scale);
+        }
+        placeBox();
+    }
+
+    // Where CSS has no zoom (Firefox before 126) the window and the box are scaled by a
+    // transform, the window with the room it takes kept below it.
     function setScale(scale) {
         var style = Form1.style;
-        if (window.CSS && CSS.supports("zoom", "2")) {
+        if (zoomed) {
             document.documentElement.style.setProperty("--scale", String(scale));
             return;
         }
-        style.transformOrigin = "0 0";
-        style.transform = scale === 1 ? "" : "scale(" + scale + ")";
+        style.transformOrigin = MessageBox.style.transformOrigin = "0 0";
+        style.transform = MessageBox.style.transform = scale === 1 ? "" : "scale(" + scale + ")";
         style.marginBottom = Form1.getBoundingClientRect().height - Form1.offsetHeight + "px";
     }
 
