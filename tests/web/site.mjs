@@ -148,9 +148,7 @@ const sha256 = (data) => createHash('sha256').update(data).digest('hex');
 // script, which the browser keeps.
 export function listedFiles(site) {
   const manifest = JSON.parse(readFileSync(join(site, 'build.json'), 'utf8'));
-  let files = manifest.files;
-  if (!Array.isArray(files)) files = Object.entries(files).map(([name, f]) => ({ name, ...f }));
-  return files.map((f) => ({ name: f.name ?? f.path, sha256: f.sha256, size: f.size ?? f.bytes }))
+  return manifest.files.map((f) => ({ name: f.name, sha256: f.sha256, size: f.bytes }))
     .filter((f) => !/\.gz$|^(service-worker\.js|build\.json)$/.test(f.name));
 }
 
@@ -160,17 +158,9 @@ function writeListed(site, name, data) {
   writeFileSync(join(site, name), data);
   writeFileSync(join(site, `${name}.gz`), gzipSync(data, { level: 9 }));
   const manifest = JSON.parse(readFileSync(join(site, 'build.json'), 'utf8'));
-  const entry = { sha256: sha256(data), size: data.length };
-  if (Array.isArray(manifest.files)) {
-    const key = manifest.files.some((f) => f.path !== undefined) ? 'path' : 'name';
-    const at = manifest.files.findIndex((f) => f[key] === name);
-    const sizeKey = manifest.files.some((f) => f.bytes !== undefined) ? 'bytes' : 'size';
-    const row = { ...(at >= 0 ? manifest.files[at] : {}), [key]: name, sha256: entry.sha256,
-                  [sizeKey]: entry.size };
-    if (at >= 0) manifest.files[at] = row; else manifest.files.push(row);
-  } else {
-    manifest.files[name] = { ...manifest.files[name], ...entry };
-  }
+  const row = { name, sha256: sha256(data), bytes: data.length };
+  const at = manifest.files.findIndex((f) => f.name === name);
+  if (at >= 0) manifest.files[at] = row; else manifest.files.push(row);
   writeFileSync(join(site, 'build.json'), JSON.stringify(manifest, null, 1));
   writeFileSync(join(site, 'build.json.gz'), gzipSync(readFileSync(join(site, 'build.json'))));
 }

@@ -27,19 +27,11 @@ function hex(buffer) {
     }).join("");
 }
 
-// The files of a build.json, as [{name, sha256, size}]: a list of entries, or an object from
-// name to entry, with "name" or "path", and "size" or "bytes".
+// The files of a build.json ({"files": [{"name", "sha256", "bytes"}]}, as the site's build writes
+// it), as [{name, sha256, size}].
 function listedFiles(manifest) {
-    var files = manifest.files;
-    if (!Array.isArray(files)) {
-        files = Object.keys(files || {}).map(function (name) {
-            return Object.assign({name: name}, files[name]);
-        });
-    }
-    return files.map(function (file) {
-        return {name: String(file.name || file.path).replace(/^\.\//, ""),
-                sha256: String(file.sha256).toLowerCase(),
-                size: Number(file.size !== undefined ? file.size : file.bytes)};
+    return manifest.files.map(function (file) {
+        return {name: String(file.name), sha256: String(file.sha256), size: Number(file.bytes)};
     }).filter(function (file) {
         return !NOT_KEPT.test(file.name);
     });
