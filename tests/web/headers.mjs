@@ -8,7 +8,8 @@
 //   ETag only with `DeflateAlterETag NoChange`);
 // - served with `Content-Security-Policy: default-src 'self'; script-src 'self'
 //   'wasm-unsafe-eval'` the page runs a whole test and breaks no rule of the policy; under
-//   `default-src 'self'`, which forbids compiling WebAssembly, it says so in Russian.
+//   `default-src 'self'`, which forbids compiling WebAssembly, it says so in Russian; in Firefox
+//   ESR too, from nginx (Firefox words the refusal its own way, and tells of it late).
 //
 //     node tests/web/headers.mjs --site build-web/site [--server node|nginx|apache]...
 import assert from 'node:assert/strict';
@@ -19,7 +20,9 @@ import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { runCases } from './page.mjs';
 import { startServer } from './servers.mjs';
-import { launchChromium, listedFiles, readWindow, runEmptyTest, until, useLanguage, closeBrowser } from './site.mjs';
+import {
+  launchChromium, launchFirefox, listedFiles, readWindow, runEmptyTest, until, useLanguage, closeBrowser,
+} from './site.mjs';
 
 const { values: options } = parseArgs({
   options: { site: { type: 'string' }, server: { type: 'string', multiple: true } },
@@ -125,6 +128,14 @@ const browser = await launchChromium();
 const failed = await runCases(kinds.flatMap((kind) => [
   [`${kind}: types, no-cache, validators, gzip and 304s`, () => validators(kind)],
   [`${kind}: the page under a content policy`, () => contentPolicy(kind, browser)],
+  ...(kind === 'nginx' ? [[`${kind}: the page under a content policy in Firefox ESR`, async () => {
+    const firefox = await launchFirefox();
+    try {
+      await contentPolicy(kind, firefox);
+    } finally {
+      await closeBrowser(firefox);
+    }
+  }]] : []),
 ]));
 await closeBrowser(browser);
 rmSync(site, { recursive: true, force: true });

@@ -4,7 +4,7 @@
 // page's service worker keeps.
 import puppeteer from 'puppeteer-core';
 import { createHash } from 'node:crypto';
-import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
@@ -179,6 +179,48 @@ export function makeBuild(from, to, tag, size = 200000) {
   const name = `late.${sha256(late).slice(0, 12)}.bin`;
   writeListed(to, name, late);
   return { dir: to, tag, late: name, files: listedFiles(to) };
+}
+
+// A next build as the site's own build would make it, every file that changes under a new name:
+// its logic (a custom section more, named `tag`), its style sheet and its script (which name the
+// new logic and its size) under new hashed names, the page naming them, build.json listing
+// them. Without a late file; `tag` shows in the page as makeBuild's does.
+export function makeRenamedBuild(from, to, tag) {
+  rmSync(to, { recursive: true, force: true });
+  cpSync(from, to, { recursive: true });
+  const find = (pattern) => readdirSync(to).find((n) => pattern.test(n));
+  const renamed = {};
+  const rename = (pattern, change) => {
+    const old = find(pattern);
+    const data = change(readFileSync(join(to, old)));
+    const [, stem, ext] = /^(.*)-[0-9a-f]{12}(\.\w+)$/.exec(old);
+    const name = `${stem}-${sha256(data).slice(0, 12)}${ext}`;
+    rmSync(join(to, old));
+    rmSync(join(to, `${old}.gz`), { force: true });
+    writeFileSync(join(to, name), data);
+    writeFileSync(join(to, `${name}.gz`), gzipSync(data, { level: 9 }));
+    renamed[old] = name;
+    return { old, name, data };
+  };
+  const label = Buffer.from(tag);
+  const logic = rename(/^logic-.*\.wasm$/, (data) => Buffer.concat([
+    data, Buffer.from([0, label.length + 5, 4]), Buffer.from('next'), label]));
+  rename(/^window-.*\.css$/, (data) => Buffer.concat([data, Buffer.from(`/* build ${tag} */\n`)]));
+  rename(/^page-.*\.js$/, (data) => Buffer.from(`${data.toString()
+    .split(logic.old).join(logic.name)
+    .replace(/LOGIC_BYTES = Number\("\d+"\)/, `LOGIC_BYTES = Number("${logic.data.length}")`)}// build ${tag}\n`));
+  let page = readFileSync(join(to, 'index.html'), 'utf8');
+  for (const [old, name] of Object.entries(renamed)) page = page.split(old).join(name);
+  page = page.replace(/<\/body>/i, `<!-- build ${tag} --></body>`);
+  writeFileSync(join(to, 'index.html'), page);
+  writeFileSync(join(to, 'index.html.gz'), gzipSync(Buffer.from(page), { level: 9 }));
+  const files = readdirSync(to).filter((n) => !/\.gz$|^build\.json$/.test(n)).map((name) => {
+    const data = readFileSync(join(to, name));
+    return { name, sha256: sha256(data), bytes: data.length };
+  });
+  writeFileSync(join(to, 'build.json'), `${JSON.stringify({ files }, null, 1)}\n`);
+  writeFileSync(join(to, 'build.json.gz'), gzipSync(readFileSync(join(to, 'build.json'))));
+  return { dir: to, tag, renamed, files: listedFiles(to) };
 }
 
 // Which build the page in the tab shows (the tag of makeBuild).

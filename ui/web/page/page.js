@@ -19,8 +19,14 @@
         "Firefox, Edge, Safari или Яндекс Браузере.";
     var notLoaded = "Не удалось загрузить тест. Проверьте подключение к сети и обновите страницу.";
 
+    function dropLoadFailed() {
+        if (loadFailed && loadFailed.parentNode) {
+            loadFailed.parentNode.removeChild(loadFailed);
+        }
+    }
+
     function fail(text) {
-        loadFailed.hidden = true;
+        dropLoadFailed();
         document.getElementById("Form1").hidden = true;
         problem.textContent = text;
         problem.hidden = false;
@@ -588,7 +594,7 @@
     // while the page was loading starts it.
     function started() {
         ready = true;
-        loadFailed.hidden = true;
+        dropLoadFailed();
         if (startPressed && sheet().state === "Ready") {
             Button1Click();
         }
