@@ -12,6 +12,8 @@
 //   files, with the server gone;
 // - a new build whose page has the old page's size and time (the server answers 304 for it) is
 //   taken all the same: the worker fetches it again past the browser's cache;
+// - where the server allows it (Service-Worker-Allowed), the folder's address without its final
+//   "/" loads offline too, `?lang=` kept;
 // - a real `rsync` of a new build over the old one (nginx): every first visit made while it
 //   copies either runs the test or says that loading failed.
 //
@@ -30,6 +32,7 @@ import { dirname, join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { runCases } from './page.mjs';
 import { startServer } from './servers.mjs';
+import { separatorShown } from './site.mjs';
 import {
   STARTED, buildShown, kept, launchChromium, makeBuild, makeRenamedBuild, noteRegistration, readWindow,
   runEmptyTest, until, useLanguage, waitForKept, waitForStart,
@@ -254,6 +257,42 @@ async function samePageSizeAndTime(browser) {
   await context.close();
 }
 
+// The folder's address without its final "/", with a server that lets the page's worker cover it
+// (docs/web.md): once the folder has been visited, it loads offline, its query kept.
+async function bareFolderAddress(browser) {
+  copy(A, 'bare', everything(A));
+  const allowing = await startServer(options.server, root,
+                                     { headers: { 'Service-Worker-Allowed': '/bare' } });
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await useLanguage(page, 'ru-RU');
+    await page.goto(`${allowing.origin}/bare/`);
+    await waitForStart(page);
+    await waitForKept(page, A, 'build A in /bare/');
+    await until('the worker for /bare', () => page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration('/bare');
+      return registration?.scope.endsWith('/bare') && registration.active?.state === 'activated';
+    }));
+    await page.close();
+    await allowing.stop();
+    for (const [address, separator] of [['/bare', ','], ['/bare?lang=en', '.']]) {
+      const offline = await context.newPage();
+      await useLanguage(offline, 'ru-RU');
+      await offline.goto(`${allowing.origin}${address}`);
+      await waitForStart(offline, `${address} offline`);
+      assert.equal(new URL(offline.url()).pathname, '/bare/', `${address} goes to the folder`);
+      assert.equal(await buildShown(offline), 'A', `${address} offline shows build A`);
+      assert.equal(await separatorShown(offline), separator, `${address}: the separator`);
+      await runEmptyTest(offline);
+      await offline.close();
+    }
+  } finally {
+    await context.close();
+    await allowing.close();
+  }
+}
+
 // One first visit, in a fresh context: "works" once «Начать» has started the test, "said" once
 // the page says that loading failed (its markup's word, or the script's); fails when neither
 // comes.
@@ -327,6 +366,8 @@ const failed = await runCases([
   [`a tab on the old build once the new one is taken (${options.server})`,
     () => oldTabKeepsItsBuild(browser)],
   [`a new page of the old one's size and time (${options.server})`, () => samePageSizeAndTime(browser)],
+  [`the folder's address without its final / offline (${options.server})`,
+    () => bareFolderAddress(browser)],
   ...(options.server === 'nginx'
     ? [[`first visits during an rsync of a new build over the old one (${options.server})`,
         () => rsyncOverOld(browser)]] : []),

@@ -76,9 +76,11 @@ const NUMBER = /^\d+([,.]\d+)?$/;
 // For evaluateOnNewDocument: notes the page's first registration of its worker, whether the
 // page had started then (as waitForStart sees it) and what it had loaded by then, and what became of the worker it installed:
 // window.worker is 'activated' or 'redundant' (its installation failed) once settled.
+// (The second registration, for the folder's address without its final "/", is left alone.)
 export function noteRegistration() {
   const register = ServiceWorkerContainer.prototype.register;
   ServiceWorkerContainer.prototype.register = function (...args) {
+    if (args[1]?.scope) return register.apply(this, args);
     if (window.registeredAfterStart === undefined) {
       window.loadedBeforeRegistration = [location.pathname,
         ...performance.getEntriesByType('resource').map((entry) => new URL(entry.name).pathname)];

@@ -581,13 +581,22 @@
     }
 
     // Where the browser can keep the site, it does, once the test has begun: the next visit loads
-    // without a connection.
+    // without a connection. The folder's address without its final "/" is beyond the worker's
+    // own reach; where the server lets it (Service-Worker-Allowed), a second registration
+    // covers that address too.
     function keepForOffline() {
-        if ("serviceWorker" in navigator) {
-            navigator.serviceWorker.register("service-worker.js").catch(function (error) {
-                console.warn(error);
-            });
+        if (!("serviceWorker" in navigator)) {
+            return;
         }
+        var workers = navigator.serviceWorker;
+        var folder = location.pathname.replace(/[^\/]*$/, "");
+        workers.register("service-worker.js").then(function () {
+            if (folder.length > 1) {
+                return workers.register("service-worker.js", { scope: folder.slice(0, -1) });
+            }
+        }).catch(function (error) {
+            console.warn(error);
+        });
     }
 
     // The test ready: the markup's word of a failed load goes, and a press of «Начать» made
