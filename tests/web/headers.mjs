@@ -33,11 +33,12 @@ const kinds = options.server ?? ['node'];
 const site = mkdtempSync(join(tmpdir(), 'ddt-headers-'));
 cpSync(options.site, site, { recursive: true });
 
-const TYPES = [[/\.html$|\/$/, /^text\/html/], [/\.m?js$/, /^(text|application)\/javascript/],
+const TYPES = [[/\.html$|\/$/, /^text\/html/], [/\.css$/, /^text\/css/],
+               [/\.m?js$/, /^(text|application)\/javascript/],
                [/\.wasm$/, /^application\/wasm$/], [/\.json$/, /^application\/json/],
                [/\.svg$/, /^image\/svg\+xml/], [/\.png$/, /^image\/png$/],
                [/\.woff2$/, /^(font\/woff2|application\/font-woff2)$/]];
-const COMPRESSIBLE = /\.(html|m?js|wasm|json|svg)$|\/$/;
+const COMPRESSIBLE = /\.(html|css|m?js|wasm|json|svg)$|\/$/;
 
 function get(origin, path, headers = {}) {
   return new Promise((done, fail) => {
