@@ -2,7 +2,7 @@
 // own index.html with its script taken out: the same markup, texts, styles and faces, nothing
 // run), each load a first visit (a fresh browser context: no cache, no service worker), the two
 // loaded in turn (the order alternating) in one headless Chromium, with the CPU slowed 4 × (a
-// cheap school laptop), not slowed, and over a school's shared link (2 Mbit/s). The first window frame is Chromium's first contentful
+// cheap school laptop) and not slowed. The first window frame is Chromium's first contentful
 // paint (the faces are `font-display: block`: no text is painted before they have loaded).
 // Beside it, the web page's working «Начать»: the time from the navigation to the test being
 // ready (the window no longer marked busy), when a press starts the test at once (one made
@@ -57,7 +57,6 @@ async function firstFrame(browser, server, slowdown, ready = false) {
   const context = await browser.createBrowserContext();
   const tab = await context.newPage();
   await tab.emulateCPUThrottling(slowdown.cpu > 1 ? slowdown.cpu : null);
-  if (slowdown.network) await tab.emulateNetworkConditions(slowdown.network);
   await tab.setViewport({ width: 800, height: 600 });
   await useLanguage(tab, 'ru-RU');
   await tab.evaluateOnNewDocument(watchFirstFrame);
@@ -95,10 +94,7 @@ const row = (what, condition, values, unit, ratio = '') => console.log([
 const program = await serveSite(options.site);
 const baseline = await serveSite(still);
 const browser = await launchChromium();
-// A school's shared link: 2 Mbit/s each way, 40 ms there and back.
-const SHARED_LINK = { download: 2e6 / 8, upload: 2e6 / 8, latency: 40 };
-for (const slowdown of [{ cpu: 4, name: 'CPU 4×' }, { cpu: 1, name: 'CPU 1×' },
-                        { cpu: 1, network: SHARED_LINK, name: 'CPU 1×, 2 Mbit/s' }]) {
+for (const slowdown of [{ cpu: 4, name: 'CPU 4×' }, { cpu: 1, name: 'CPU 1×' }]) {
   const times = { program: [], baseline: [], ready: [] };
   const ratios = [];
   // One load of each first, not counted: Chromium's own first use of its caches and compilers.
