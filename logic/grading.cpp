@@ -29,8 +29,8 @@ void GradeTest(TestRun& run, std::string_view decimalSeparator,
     sheet.timeLimitRunning = false;
     run.deadline.reset();
 
-    // The specified steps 2 to 5 (quotients, answers shown, verdicts shown, entries judged) in
-    // one pass over the rows: nothing is drawn before the message box opens, so the pupil sees
+    // Grading's four steps (quotients, answers shown, verdicts shown, entries judged) in one
+    // pass over the rows: nothing is drawn before the message box opens, so the pupil sees
     // what four passes would show. StrToFloat reads every text that generation writes
     // (problem_space_test), so no pass stops half-way.
     for (ProblemRow& row : sheet.rows) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window_layout.h"
+
 #include <QTimer>
 #include <QWidget>
 
@@ -19,7 +21,7 @@ public:
     void Announce(const QString& text);
 
     // How long an announcement stays raised: long enough for a screen reader to take it.
-    static constexpr std::chrono::milliseconds HoldFor{5000};
+    static constexpr std::chrono::milliseconds HoldFor{WindowLayout::AnnouncementHoldMilliseconds};
 
 private:
     void Withdraw();

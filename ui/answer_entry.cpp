@@ -55,6 +55,8 @@ AnswerEntry::AnswerEntry(QString decimalSeparator, QWidget* parent)
 
 void AnswerEntry::SetProblemText(const QString& text) {
     problemLabel_->setText(text);
+    // Never shown, but sized to its text as every label is, in whatever font the layout gives.
+    problemLabel_->adjustSize();
 }
 
 void AnswerEntry::keyPressEvent(QKeyEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "icons/program_icon.h"
 #include "message_box.h"
+#include "window_layout.h"
 #include "window_style.h"
 
 #include <QIcon>
@@ -32,7 +33,7 @@ QImage ProgramIconImage() {
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("decimal-division-test"));
-    setApplicationDisplayName(QStringLiteral("Деление десятичных дробей"));
+    setApplicationDisplayName(QString::fromUtf8(WindowLayout::WindowName));
     setDesktopFileName(QStringLiteral("ru.school.DecimalDivisionTest"));
     // Where Qt is installed, or, as the Windows zip ships them, beside the program.
     for (const QString& folder : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),

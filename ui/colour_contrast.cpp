@@ -7,47 +7,48 @@ namespace ColourContrast {
 
 namespace {
 
-double Linear(double channel) {
-    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-}
-
-QColor MixedWithWhite(const QColor& colour, double white) {
-    auto mix = [white](int channel) {
-        return static_cast<int>(std::lround(channel + (255 - channel) * white));
-    };
-    return QColor(mix(colour.red()), mix(colour.green()), mix(colour.blue()));
+double Linear(int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
 } // namespace
 
-double RelativeLuminance(const QColor& colour) {
-    return 0.2126 * Linear(colour.redF()) + 0.7152 * Linear(colour.greenF()) +
-           0.0722 * Linear(colour.blueF());
+double RelativeLuminance(const Rgb& colour) {
+    return 0.2126 * Linear(colour.red) + 0.7152 * Linear(colour.green) +
+           0.0722 * Linear(colour.blue);
 }
 
-double Ratio(const QColor& a, const QColor& b) {
+double Ratio(const Rgb& a, const Rgb& b) {
     const double la = RelativeLuminance(a);
     const double lb = RelativeLuminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-bool IsDark(const QColor& background) {
-    return Ratio(background, Qt::white) > Ratio(background, Qt::black);
+bool IsDark(const Rgb& background) {
+    return Ratio(background, White) > Ratio(background, Rgb{0, 0, 0});
 }
 
-QColor OnBackground(const QColor& colour, const QColor& background) {
+Rgb MixedWithWhite(const Rgb& colour, int step) {
+    const double white = static_cast<double>(step) / WhiteSteps;
+    auto mix = [white](int channel) {
+        return static_cast<int>(std::lround(channel + (255 - channel) * white));
+    };
+    return {mix(colour.red), mix(colour.green), mix(colour.blue)};
+}
+
+Rgb OnBackground(const Rgb& colour, const Rgb& background) {
     if (!IsDark(background)) {
         return colour;
     }
     // White itself is readable on any dark background (at least 4.58:1), so this ends.
-    constexpr int Steps = 100;
-    for (int step = 0; step < Steps; ++step) {
-        const QColor mixed = MixedWithWhite(colour, static_cast<double>(step) / Steps);
+    for (int step = 0; step < WhiteSteps; ++step) {
+        const Rgb mixed = MixedWithWhite(colour, step);
         if (Ratio(mixed, background) >= ReadableRatio) {
             return mixed;
         }
     }
-    return Qt::white;
+    return White;
 }
 
 } // namespace ColourContrast

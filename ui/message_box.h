@@ -5,8 +5,7 @@
 
 #include <functional>
 
-// A modal message box with an OK button; `closed` runs once it is closed. On the desktop the
-// box waits in its own event loop and this returns after `closed`; where no nested event loop
-// can wait (a web page), this returns at once and `closed` runs later.
+// A modal message box with an OK button, which waits in its own event loop; `closed` runs once
+// it is closed, before this returns.
 void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                     const std::function<void()>& closed = {});

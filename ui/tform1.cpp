@@ -7,7 +7,6 @@
 #include "problem_generation.h"
 #include "problems_panel.h"
 #include "test_lifecycle.h"
-#include "test_record.h"
 #include "text_named_label.h"
 #include "time_left.h"
 #include "time_left_label.h"
@@ -25,51 +24,13 @@
 #include "windows/uia_rows.h"
 #endif
 
-#include <algorithm>
 #include <chrono>
 #include <ctime>
 
 namespace {
 
-// Through aliases, which clang-format 14 and 19 lay out alike.
-using LabelMember = QLabel* TForm1::*;
-using EntryMember = QLineEdit* TForm1::*;
-
-struct RowMembers {
-    LabelMember number;
-    LabelMember dividend;
-    LabelMember colon;
-    LabelMember divisor;
-    LabelMember equals;
-    EntryMember entry;
-    LabelMember verdict;
-    LabelMember answer;
-};
-
-const RowMembers RowMemberTable[ProblemCount] = {
-    {&TForm1::Label7, &TForm1::Label8, &TForm1::Label9, &TForm1::Label10, &TForm1::Label11,
-     &TForm1::Edit1, &TForm1::Label13, &TForm1::Label12},
-    {&TForm1::Label14, &TForm1::Label15, &TForm1::Label16, &TForm1::Label17, &TForm1::Label18,
-     &TForm1::Edit2, &TForm1::Label19, &TForm1::Label20},
-    {&TForm1::Label21, &TForm1::Label22, &TForm1::Label24, &TForm1::Label23, &TForm1::Label25,
-     &TForm1::Edit3, &TForm1::Label26, &TForm1::Label27},
-    {&TForm1::Label28, &TForm1::Label29, &TForm1::Label30, &TForm1::Label31, &TForm1::Label32,
-     &TForm1::Edit4, &TForm1::Label33, &TForm1::Label34},
-    {&TForm1::Label35, &TForm1::Label36, &TForm1::Label37, &TForm1::Label38, &TForm1::Label39,
-     &TForm1::Edit5, &TForm1::Label40, &TForm1::Label41},
-    {&TForm1::Label42, &TForm1::Label43, &TForm1::Label44, &TForm1::Label45, &TForm1::Label46,
-     &TForm1::Edit6, &TForm1::Label47, &TForm1::Label48},
-    {&TForm1::Label49, &TForm1::Label50, &TForm1::Label51, &TForm1::Label52, &TForm1::Label53,
-     &TForm1::Edit7, &TForm1::Label54, &TForm1::Label55},
-    {&TForm1::Label56, &TForm1::Label57, &TForm1::Label58, &TForm1::Label59, &TForm1::Label60,
-     &TForm1::Edit8, &TForm1::Label61, &TForm1::Label62},
-    {&TForm1::Label63, &TForm1::Label64, &TForm1::Label65, &TForm1::Label66, &TForm1::Label67,
-     &TForm1::Edit9, &TForm1::Label68, &TForm1::Label69},
-    {&TForm1::Label70, &TForm1::Label71, &TForm1::Label72, &TForm1::Label73, &TForm1::Label74,
-     &TForm1::Edit10, &TForm1::Label75, &TForm1::Label76},
-};
-
 namespace Layout = WindowLayout;
+using WindowStyle::FontOf;
 
 QPoint TopLeft(const Layout::Box& box) {
     return {box.left, box.top};
@@ -77,11 +38,6 @@ QPoint TopLeft(const Layout::Box& box) {
 
 QRect Geometry(const Layout::Box& box) {
     return {box.left, box.top, box.width, box.height};
-}
-
-QFont FontOf(const Layout::Font& font) {
-    return font.face == Layout::Face::Serif ? WindowStyle::SerifFont(font.pixelHeight)
-                                            : WindowStyle::SansFont(font.pixelHeight);
 }
 
 QPoint CellTopLeft(Layout::Column column, std::size_t rowIndex) {
@@ -123,9 +79,18 @@ QLabel* MakeCell(QWidget* parent, QPoint topLeft, const QFont& font) {
     return label;
 }
 
-QPushButton* MakeButton(QWidget* parent, const QString& text, QRect geometry) {
-    auto* button = new QPushButton(text, parent);
-    button->setGeometry(geometry);
+// A label of the window itself, named, placed and drawn as the layout has it.
+QLabel* MakeLabel(QWidget* parent, const Layout::Control& control, const QString& text) {
+    QLabel* label = MakeLabel(parent, text, TopLeft(control.box), FontOf(control.font));
+    label->setObjectName(QLatin1String(control.name));
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const Layout::Control& control) {
+    auto* button = new QPushButton(Text(control.text), parent);
+    button->setObjectName(QLatin1String(control.name));
+    button->setFont(FontOf(control.font));
+    button->setGeometry(Geometry(control.box));
     // Enter presses the focused button, as on the desktops the layout comes from. The window is
     // no dialog, so it has no default button: Enter and Esc in an entry press nothing.
     button->setAutoDefault(true);
@@ -153,20 +118,18 @@ void TForm1::BuildControls() {
     setPalette(WindowStyle::FormPalette(palette()));
     setAutoFillBackground(true);
 
-    const auto makeLabel = [this](const Layout::Control& control, const QString& text) {
-        return MakeLabel(this, text, TopLeft(control.box), FontOf(control.font));
-    };
-    Label1 = makeLabel(Layout::Label1, Text(Layout::Label1.text));
-    Label2 = makeLabel(Layout::Label2, Text(Layout::Label2.text));
-    Label3 = makeLabel(Layout::Label3, Text(Layout::Label3.text));
-    Label4 = makeLabel(Layout::Label4, Text(Layout::Label4.text));
-    Label5 = makeLabel(Layout::Label5, Text(Layout::Label5.text));
-    Label6 = makeLabel(Layout::Label6, Text(Layout::Label6.text));
+    Label1 = MakeLabel(this, Layout::Label1, Text(Layout::Label1.text));
+    Label2 = MakeLabel(this, Layout::Label2, Text(Layout::Label2.text));
+    Label3 = MakeLabel(this, Layout::Label3, Text(Layout::Label3.text));
+    Label4 = MakeLabel(this, Layout::Label4, Text(Layout::Label4.text));
+    Label5 = MakeLabel(this, Layout::Label5, Text(Layout::Label5.text));
+    Label6 = MakeLabel(this, Layout::Label6, Text(Layout::Label6.text));
     // Names the separator the entries are graded with, which is the user's locale's.
-    Label78 = makeLabel(Layout::Label78, Text(Layout::SeparatorTextBefore + decimalSeparator_ +
-                                              Layout::SeparatorTextAfter));
+    Label78 = MakeLabel(
+        this, Layout::Label78,
+        Text(Layout::SeparatorTextBefore + decimalSeparator_ + Layout::SeparatorTextAfter));
 
-    Button1 = MakeButton(this, Text(Layout::Button1.text), Geometry(Layout::Button1.box));
+    Button1 = MakeButton(this, Layout::Button1);
 
     Timer1 = new QTimer(this);
     // A coarse timer may fire up to 5 % early or late; the limit is ten minutes to the second.
@@ -185,15 +148,17 @@ void TForm1::BuildControls() {
 // The controls that show only once the test has started, in the order the layout has them.
 void TForm1::BuildTestControls() {
     GroupBox1 = new ProblemsPanel(Text(Layout::GroupBox1.text), this);
+    GroupBox1->setObjectName(QLatin1String(Layout::GroupBox1.name));
+    GroupBox1->setFont(FontOf(Layout::GroupBox1.font));
     GroupBox1->setGeometry(Geometry(Layout::GroupBox1.box));
     BuildRows();
 
-    Label77 = MakeLabel(this, Text(InitialGradeLabelText), TopLeft(Layout::Label77.box),
-                        FontOf(Layout::Label77.font));
-    Button2 = MakeButton(this, Text(Layout::Button2.text), Geometry(Layout::Button2.box));
+    Label77 = MakeLabel(this, Layout::Label77, Text(InitialGradeLabelText));
+    Button2 = MakeButton(this, Layout::Button2);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
 
     LabelTimeLeft = new TimeLeftLabel(this);
+    LabelTimeLeft->setObjectName(QLatin1String(Layout::TimeLeft.name));
     LabelTimeLeft->setFont(FontOf(Layout::TimeLeft.font));
     LabelTimeLeft->move(TopLeft(Layout::TimeLeft.box));
     TimeLeftAnnouncer = new Announcer(this);
@@ -205,48 +170,54 @@ void TForm1::BuildTestControls() {
         control->hide();
     }
 
-    QWidget::setTabOrder(Button1, Edit1);
+    QWidget::setTabOrder(Button1, Rows.front().entry);
     for (std::size_t i = 1; i < ProblemCount; ++i) {
-        QWidget::setTabOrder(this->*RowMemberTable[i - 1].entry, this->*RowMemberTable[i].entry);
+        QWidget::setTabOrder(Rows[i - 1].entry, Rows[i].entry);
     }
-    QWidget::setTabOrder(Edit10, Button2);
+    QWidget::setTabOrder(Rows.back().entry, Button2);
 }
 
 void TForm1::BuildRows() {
     const QFont rowFont = FontOf(Layout::RowFont);
     using Layout::Column;
     for (std::size_t i = 0; i < ProblemCount; ++i) {
-        const RowMembers& m = RowMemberTable[i];
+        RowControls& r = Rows[i];
         const ProblemRow& row = Placeholders().rows[i];
         const QString number = QStringLiteral("%1.").arg(i + 1);
+        const auto makeLabel = [&](Column column, const QString& text) {
+            QLabel* label = MakeLabel(GroupBox1, text, CellTopLeft(column, i), rowFont);
+            label->setObjectName(Text(Layout::RowControlName(i, column)));
+            return label;
+        };
 
-        this->*m.number = MakeLabel(GroupBox1, number, CellTopLeft(Column::Number, i), rowFont);
-        this->*m.dividend =
-            MakeLabel(GroupBox1, Text(row.dividend), CellTopLeft(Column::Dividend, i), rowFont);
-        this->*m.colon =
-            MakeLabel(GroupBox1, Text(Layout::ColonText), CellTopLeft(Column::Colon, i), rowFont);
-        this->*m.divisor =
-            MakeLabel(GroupBox1, Text(row.divisor), CellTopLeft(Column::Divisor, i), rowFont);
-        this->*m.equals =
-            MakeLabel(GroupBox1, Text(Layout::EqualsText), CellTopLeft(Column::Equals, i), rowFont);
+        r.number = makeLabel(Column::Number, number);
+        r.dividend = makeLabel(Column::Dividend, Text(row.dividend));
+        r.colon = makeLabel(Column::Colon, Text(Layout::ColonText));
+        r.divisor = makeLabel(Column::Divisor, Text(row.divisor));
+        r.equals = makeLabel(Column::Equals, Text(Layout::EqualsText));
 
         auto* entry = new AnswerEntry(Text(decimalSeparator_), GroupBox1);
+        entry->setObjectName(Text(Layout::RowControlName(i, Column::Entry)));
         const Layout::ColumnLayout& entryColumn = Layout::ColumnOf(Column::Entry);
         entry->setGeometry(
             {CellTopLeft(Column::Entry, i), QSize{entryColumn.width, entryColumn.height}});
+        entry->setFont(FontOf(Layout::EntryFont));
         entry->SetProblemText(number);
-        this->*m.entry = entry;
+        r.entry = entry;
 #ifdef Q_OS_WIN
-        ReadRowThroughEntry(entry, {this->*m.number, this->*m.dividend, this->*m.colon,
-                                    this->*m.divisor, this->*m.equals});
+        ReadRowThroughEntry(entry, {r.number, r.dividend, r.colon, r.divisor, r.equals});
 #endif
 
         // Verdict and answer stay empty, and so nameless and invisible, until grading; ShowRows
         // writes them then.
-        QLabel* verdict = MakeCell(GroupBox1, CellTopLeft(Column::Verdict, i), rowFont);
-        verdict->setPalette(WindowStyle::VerdictPalette(verdict->palette(), row.verdictColour));
-        this->*m.verdict = verdict;
-        this->*m.answer = MakeCell(GroupBox1, CellTopLeft(Column::Answer, i), rowFont);
+        const auto makeCell = [&](Column column) {
+            QLabel* cell = MakeCell(GroupBox1, CellTopLeft(column, i), rowFont);
+            cell->setObjectName(Text(Layout::RowControlName(i, column)));
+            return cell;
+        };
+        r.verdict = makeCell(Column::Verdict);
+        r.verdict->setPalette(WindowStyle::VerdictPalette(r.verdict->palette(), row.verdictColour));
+        r.answer = makeCell(Column::Answer);
 
         connect(entry, &QLineEdit::textChanged, this,
                 [this, i](const QString& text) { run_.sheet.rows[i].entry = text.toStdString(); });
@@ -267,7 +238,7 @@ void TForm1::Button1Click() {
     StartTest(run_, Now());
     ShowSheet(); // builds the test's controls the first time they show
     if (starting) {
-        Edit1->setFocus();
+        Rows.front().entry->setFocus();
     }
 }
 
@@ -277,27 +248,6 @@ void TForm1::Button2Click() {
 
 void TForm1::Timer1Timer() {
     Grade();
-}
-
-void TForm1::CheckTimeLimit(SteadyTime now) {
-    if (TimeLimitReached(run_, now)) {
-        Timer1Timer();
-    }
-}
-
-bool TForm1::Resume(const std::string& record, SteadyTime deadline) {
-    if (!ResumeTest(run_, record, deadline)) {
-        return false;
-    }
-    const TestSheet resumed = run_.sheet;
-    Timer1->setInterval(std::max(std::chrono::milliseconds::zero(),
-                                 std::chrono::ceil<std::chrono::milliseconds>(deadline - Now())));
-    ShowSheet();
-    for (std::size_t i = 0; i < ProblemCount; ++i) {
-        (this->*RowMemberTable[i].entry)->setText(Text(resumed.rows[i].entry));
-    }
-    Edit1->setFocus();
-    return true;
 }
 
 void TForm1::Grade() {
@@ -359,26 +309,24 @@ void TForm1::ShowRows() {
     const TestSheet& sheet = run_.sheet;
     const bool problemsShown = sheet.panelVisible;
     for (std::size_t i = 0; i < ProblemCount; ++i) {
-        const RowMembers& m = RowMemberTable[i];
+        const RowControls& r = Rows[i];
         const ProblemRow& problem = problemsShown ? sheet.rows[i] : Placeholders().rows[i];
-        SetLabelText(this->*m.dividend, Text(problem.dividend));
-        SetLabelText(this->*m.divisor, Text(problem.divisor));
-        const QString number = (this->*m.number)->text();
-        static_cast<AnswerEntry*>(this->*m.entry)
-            ->SetProblemText(problemsShown
-                                 ? QStringLiteral("%1 %2 : %3 =")
-                                       .arg(number, Text(problem.dividend), Text(problem.divisor))
-                                 : number);
+        SetLabelText(r.dividend, Text(problem.dividend));
+        SetLabelText(r.divisor, Text(problem.divisor));
+        const QString number = r.number->text();
+        static_cast<AnswerEntry*>(r.entry)->SetProblemText(
+            problemsShown ? QStringLiteral("%1 %2 : %3 =")
+                                .arg(number, Text(problem.dividend), Text(problem.divisor))
+                          : number);
 
         // A cell the sheet hides is shown empty: it draws nothing, and a screen reader finds
         // nothing in it. Cells are never hidden from Qt, because a screen reader that has met a
         // hidden one (Orca, in its flat review) goes on taking it for hidden once it shows: Qt
         // tells it that the cell is showing, never that it is visible.
         const ProblemRow& row = sheet.rows[i];
-        QLabel* verdict = this->*m.verdict;
-        SetLabelText(verdict, row.verdictVisible ? Text(row.verdict) : QString());
-        verdict->setPalette(WindowStyle::VerdictPalette(verdict->palette(), row.verdictColour));
-        SetLabelText(this->*m.answer, row.answerVisible ? Text(row.answer) : QString());
+        SetLabelText(r.verdict, row.verdictVisible ? Text(row.verdict) : QString());
+        r.verdict->setPalette(WindowStyle::VerdictPalette(r.verdict->palette(), row.verdictColour));
+        SetLabelText(r.answer, row.answerVisible ? Text(row.answer) : QString());
     }
 }
 

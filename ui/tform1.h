@@ -3,12 +3,17 @@
 #include "random_source.h"
 #include "test_lifecycle.h"
 #include "test_run.h"
+#include "test_sheet.h"
+#include "window_layout.h"
 
 #include <QLocale>
 #include <QWidget>
 
+#include <array>
 #include <chrono>
 #include <string>
+
+static_assert(WindowLayout::RowCount == ProblemCount, "the window has a row for every problem");
 
 class QGroupBox;
 class QLabel;
@@ -53,49 +58,26 @@ public:
     QTimer* TimeLeftTicker = nullptr;
     Announcer* TimeLeftAnnouncer = nullptr;
 
-    // The rows, in the order: number, dividend, ":", divisor, "=", entry, verdict, answer.
-    QLabel *Label7{}, *Label8{}, *Label9{}, *Label10{}, *Label11{};
-    QLineEdit* Edit1 = nullptr;
-    QLabel *Label13{}, *Label12{};
-    QLabel *Label14{}, *Label15{}, *Label16{}, *Label17{}, *Label18{};
-    QLineEdit* Edit2 = nullptr;
-    QLabel *Label19{}, *Label20{};
-    QLabel *Label21{}, *Label22{}, *Label24{}, *Label23{}, *Label25{};
-    QLineEdit* Edit3 = nullptr;
-    QLabel *Label26{}, *Label27{};
-    QLabel *Label28{}, *Label29{}, *Label30{}, *Label31{}, *Label32{};
-    QLineEdit* Edit4 = nullptr;
-    QLabel *Label33{}, *Label34{};
-    QLabel *Label35{}, *Label36{}, *Label37{}, *Label38{}, *Label39{};
-    QLineEdit* Edit5 = nullptr;
-    QLabel *Label40{}, *Label41{};
-    QLabel *Label42{}, *Label43{}, *Label44{}, *Label45{}, *Label46{};
-    QLineEdit* Edit6 = nullptr;
-    QLabel *Label47{}, *Label48{};
-    QLabel *Label49{}, *Label50{}, *Label51{}, *Label52{}, *Label53{};
-    QLineEdit* Edit7 = nullptr;
-    QLabel *Label54{}, *Label55{};
-    QLabel *Label56{}, *Label57{}, *Label58{}, *Label59{}, *Label60{};
-    QLineEdit* Edit8 = nullptr;
-    QLabel *Label61{}, *Label62{};
-    QLabel *Label63{}, *Label64{}, *Label65{}, *Label66{}, *Label67{};
-    QLineEdit* Edit9 = nullptr;
-    QLabel *Label68{}, *Label69{};
-    QLabel *Label70{}, *Label71{}, *Label72{}, *Label73{}, *Label74{};
-    QLineEdit* Edit10 = nullptr;
-    QLabel *Label75{}, *Label76{};
+    // One row of the problems panel, its controls in the order of WindowLayout::Column. Each
+    // control's object name is the layout's ("Label7", "Edit1" …; WindowLayout::RowControlName).
+    struct RowControls {
+        QLabel* number = nullptr;
+        QLabel* dividend = nullptr;
+        QLabel* colon = nullptr;
+        QLabel* divisor = nullptr;
+        QLabel* equals = nullptr;
+        QLineEdit* entry = nullptr;
+        QLabel* verdict = nullptr;
+        QLabel* answer = nullptr;
+    };
+    // Built with the problems panel; until then every pointer is null.
+    std::array<RowControls, WindowLayout::RowCount> Rows{};
 
 public slots:
     void FormCreate();
     void Button1Click();
     void Button2Click();
     void Timer1Timer();
-    // Grades if the time limit has run out at `now` (TimeLimitReached); for platforms whose
-    // timers may come late.
-    void CheckTimeLimit(SteadyTime now);
-    // Puts back a test recorded by RecordTest, running out at `deadline`, into a window whose
-    // test has not started (the web page's reload); says whether it did.
-    bool Resume(const std::string& record, SteadyTime deadline);
 
 protected:
     // The clock the time limit and the time left are counted on: steady_clock's.

@@ -15,7 +15,8 @@ target_link_options(page_logic PRIVATE
     -sINITIAL_MEMORY=1MB -sSTACK_SIZE=64KB -sERROR_ON_UNDEFINED_SYMBOLS=1)
 set_target_properties(page_logic PROPERTIES SUFFIX .wasm)
 
-add_executable(make_page ${CMAKE_CURRENT_LIST_DIR}/web/make_page.cpp)
+add_executable(make_page ${CMAKE_CURRENT_LIST_DIR}/web/make_page.cpp
+                         ${CMAKE_CURRENT_LIST_DIR}/colour_contrast.cpp)
 target_include_directories(make_page PRIVATE ${PROJECT_SOURCE_DIR}/logic ${CMAKE_CURRENT_LIST_DIR})
 target_link_options(make_page PRIVATE -sNODERAWFS=1)
 
@@ -23,7 +24,7 @@ set(page_sources ${CMAKE_CURRENT_LIST_DIR}/web/page)
 set(page_out ${PROJECT_BINARY_DIR}/page)
 add_custom_command(
     OUTPUT ${page_out}/index.html ${page_out}/window.css ${page_out}/serif.letters
-           ${page_out}/sans.letters
+           ${page_out}/sans.letters ${page_out}/layout.json
     COMMAND ${CMAKE_COMMAND} -E make_directory ${page_out}
     COMMAND node $<TARGET_FILE:make_page> ${page_sources}/index.html ${page_sources}/page.css
             ${page_out} ${page_sources}/page.js

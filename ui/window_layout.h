@@ -5,8 +5,11 @@
 // tables, and the web page's markup and style sheet are generated from them.
 // Plain C++ with no toolkit, so that both can read it.
 
+#include "test_sheet.h"
+
 #include <array>
 #include <cstddef>
+#include <string>
 
 namespace WindowLayout {
 
@@ -37,6 +40,10 @@ struct Control {
     Font font;
 };
 
+// The window's name: the title bar's, the task bar's and screen readers' (the application's
+// display name), and the web page's title.
+inline constexpr char WindowName[] = "Деление десятичных дробей";
+
 // The window's place on the desktop and the size inside its frame (an outer width of 569; the
 // height leaves the done button, bottom at 481, whole with the margin the title keeps from the
 // top).
@@ -44,6 +51,8 @@ inline constexpr Box Window{331, 164, 553, 489};
 inline constexpr Font DefaultFont{Face::Sans, 11};
 inline constexpr Font InstructionsFont{Face::Sans, 13};
 inline constexpr Font RowFont{Face::Serif, 16};
+// The rows' entries, which the desktop draws in the window's own font.
+inline constexpr Font EntryFont = DefaultFont;
 
 // Label78 names the decimal separator between these two texts.
 inline constexpr char SeparatorTextBefore[] = "разделитель символ \"";
@@ -82,8 +91,9 @@ inline constexpr Control TimeLeft{
     "TimeLeft", Kind::TimeLeft, {344, 140, 96, 16}, "", InstructionsFont};
 inline constexpr Control GroupBox1{
     "GroupBox1", Kind::GroupBox, {40, 168, 481, 273}, "Деление десятичных дробей", DefaultFont};
+// The grade label's first text is the sheet's (InitialGradeLabelText), which grading rewrites.
 inline constexpr Control Label77{
-    "Label77", Kind::Label, {40, 440, 50, 13}, "Оценка  : ", DefaultFont};
+    "Label77", Kind::Label, {40, 440, 50, 13}, InitialGradeLabelText, DefaultFont};
 inline constexpr Control Button2{
     "Button2", Kind::Button, {256, 456, 75, 25}, "Готово!", DefaultFont};
 
@@ -146,7 +156,16 @@ inline constexpr std::array<std::array<int, ColumnCount>, RowCount> RowControlNu
     {70, 71, 72, 73, 74, 10, 75, 76},
 }};
 
-// The layout's verdict colours, on a light background: green (clGreen) and red (clRed).
+// The name of row `rowIndex`'s control in `column` ("Label7", "Edit1" …).
+inline std::string RowControlName(std::size_t rowIndex, Column column) {
+    const int number = RowControlNumbers[rowIndex][static_cast<std::size_t>(column)];
+    return (column == Column::Entry ? "Edit" : "Label") + std::to_string(number);
+}
+
+// The layout's verdict colours, on a light background: green (clGreen) and red (clRed); red is
+// the time left's colour in the last minute too. On a dark background both are lightened until
+// readable (ColourContrast::OnBackground): the window's on the desktop's own background, the
+// page's on PageDarkCanvas.
 struct Rgb {
     int red;
     int green;
@@ -154,5 +173,12 @@ struct Rgb {
 };
 inline constexpr Rgb Green{0x00, 0x80, 0x00};
 inline constexpr Rgb Red{0xFF, 0x00, 0x00};
+// The lightest of the browsers' dark canvases (Firefox's; Chromium's is #121212): a colour
+// readable on it is readable on the darker ones.
+inline constexpr Rgb PageDarkCanvas{0x1C, 0x1B, 0x22};
+
+// How long an announcement of the time left stays for screen readers to take, on the desktop
+// and on the page alike.
+inline constexpr int AnnouncementHoldMilliseconds = 5000;
 
 } // namespace WindowLayout

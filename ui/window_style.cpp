@@ -1,6 +1,6 @@
 #include "window_style.h"
 
-#include "colour_contrast.h"
+#include "colour_contrast_qt.h"
 
 #include <QFontDatabase>
 #include <QStringList>
@@ -56,8 +56,13 @@ QFont SansFont(int pixelHeight) {
 #endif
 }
 
+QFont FontOf(const WindowLayout::Font& font) {
+    return font.face == WindowLayout::Face::Serif ? SerifFont(font.pixelHeight)
+                                                  : SansFont(font.pixelHeight);
+}
+
 QFont DefaultFont() {
-    return SansFont(11);
+    return FontOf(WindowLayout::DefaultFont);
 }
 
 QPalette FormPalette(QPalette palette) {

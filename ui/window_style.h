@@ -24,6 +24,9 @@ QFont SerifFont(int pixelHeight);
 // MS Sans Serif where it exists (on Windows, one with Cyrillic, or else Microsoft Sans Serif);
 // otherwise a sans face of the same height.
 QFont SansFont(int pixelHeight);
+// A face and height of the layout.
+QFont FontOf(const WindowLayout::Font& font);
+// The window's own font (WindowLayout::DefaultFont), which its controls inherit.
 QFont DefaultFont();
 
 // The desktop's button-face background with the desktop's window text, from the desktop's

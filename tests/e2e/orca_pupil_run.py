@@ -37,7 +37,21 @@ from pupil_run import exact_quotient, mark_for, number_text  # noqa: E402
 
 STEP_TIMEOUT = 120.0  # seconds for Orca to say what one step makes it say
 QUIET = 2.5  # seconds of listening for what must not be said
-ANNOUNCEMENT_HOLD = 5.0  # seconds an announcement stays raised (Announcer::HoldFor)
+
+
+def layout_number(name):
+    """A number of the window's layout (ui/window_layout.h), where the program takes it from."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ui",
+                          "window_layout.h")
+    with open(header, encoding="utf-8") as layout:
+        found = re.search(rf"\b{name} = (\d+);", layout.read())
+    if not found:
+        raise RuntimeError(f"no {name} in {header}")
+    return int(found.group(1))
+
+
+# Seconds an announcement stays raised (Announcer::HoldFor).
+ANNOUNCEMENT_HOLD = layout_number("AnnouncementHoldMilliseconds") / 1000
 ROWS = 10
 WINDOW = "Деление десятичных дробей"
 ENTRY_NAME = "поле ответа"

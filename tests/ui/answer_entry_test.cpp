@@ -167,12 +167,43 @@ void AnswerEntryTest::aPasteInsideTheTextLeavesTheCursorAfterIt() {
     QCOMPARE(entry->text(), kept.left(cursor) + QLatin1Char('0') + kept.mid(cursor));
 }
 
+// The default-ignorable code points (Default_Ignorable_Code_Point, DerivedCoreProperties.txt)
+// that Qt's tables class as non-spacing marks or leave unassigned: the combining grapheme joiner,
+// the Khmer inherent vowels, the variation selectors, the code points reserved before the
+// specials and the unassigned ones among the tags.
+namespace {
+
+struct CodePoints {
+    char32_t first;
+    char32_t last;
+};
+constexpr CodePoints IgnorableMarksAndReserved[] = {
+    {0x034F, 0x034F}, {0x17B4, 0x17B5}, {0x180B, 0x180D},   {0x180F, 0x180F},   {0x2065, 0x2065},
+    {0xFE00, 0xFE0F}, {0xFFF0, 0xFFF8}, {0xE0000, 0xE0000}, {0xE0002, 0xE001F}, {0xE0080, 0xE0FFF},
+};
+
+bool IgnorableMarkOrReserved(char32_t c) {
+    for (const CodePoints& range : IgnorableMarksAndReserved) {
+        if (range.first <= c && c <= range.last) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 // Over every code point: each one Qt's Unicode tables class as a control or format character
 // or as a line or paragraph separator draws nothing; of the letters, numbers, punctuation,
 // symbols, spaces and marks that take room, only the Hangul fillers, which draw a blank of no
-// width, are among them. Combining marks are left to the table, unassigned code points too.
+// width, are among them. Of the non-spacing marks, exactly the default-ignorable ones draw
+// nothing; every default-ignorable code point left unassigned draws nothing too (others that
+// Qt's tables, of an older Unicode, leave unassigned may be format characters of a newer one).
 void AnswerEntryTest::theRuleCoversQtsControlAndFormatCharacters() {
     const QList<char32_t> blankLetters = {0x115F, 0x1160, 0x3164, 0xFFA0};
+    const auto codePoint = [](char32_t c) {
+        return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+    };
     for (char32_t c = 0; c <= 0x10FFFF; ++c) {
         switch (QChar::category(c)) {
         case QChar::Other_Control:
@@ -180,18 +211,29 @@ void AnswerEntryTest::theRuleCoversQtsControlAndFormatCharacters() {
         case QChar::Separator_Line:
         case QChar::Separator_Paragraph:
             if (!DrawsNothing(c)) {
-                QFAIL(qPrintable(QStringLiteral("U+%1 is a control or format character, but "
-                                                "the entry takes it")
-                                     .arg(uint(c), 4, 16, QLatin1Char('0'))));
+                QFAIL(qPrintable(codePoint(c) +
+                                 QStringLiteral(" is a control or format character, but the "
+                                                "entry takes it")));
             }
             break;
         case QChar::Mark_NonSpacing:
+            if (DrawsNothing(c) != IgnorableMarkOrReserved(c)) {
+                QFAIL(qPrintable(codePoint(c) +
+                                 QStringLiteral(" (a non-spacing mark): the rule "
+                                                "says it %1")
+                                     .arg(DrawsNothing(c) ? "draws nothing" : "draws")));
+            }
+            break;
         case QChar::Other_NotAssigned:
+            if (IgnorableMarkOrReserved(c) && !DrawsNothing(c)) {
+                QFAIL(qPrintable(codePoint(c) + QStringLiteral(" is default-ignorable, but the "
+                                                               "entry takes it")));
+            }
             break;
         default:
             if (DrawsNothing(c) != blankLetters.contains(c)) {
-                QFAIL(qPrintable(QStringLiteral("U+%1 (category %2): the rule says it %3")
-                                     .arg(uint(c), 4, 16, QLatin1Char('0'))
+                QFAIL(qPrintable(QStringLiteral("%1 (category %2): the rule says it %3")
+                                     .arg(codePoint(c))
                                      .arg(int(QChar::category(c)))
                                      .arg(DrawsNothing(c) ? "draws nothing" : "draws")));
             }

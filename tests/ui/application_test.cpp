@@ -1,6 +1,7 @@
 // An exception that escapes an event handler is shown in an error box and the program goes on.
 #include "application.h"
 #include "expected_faces.h"
+#include "window_layout.h"
 #include "window_system_wait.h"
 
 #include <QFontInfo>
@@ -42,10 +43,12 @@ private slots:
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("decimal-division-test"));
     }
 
-    void theDefaultFontIsTheWindowsSansAtElevenPixels() {
+    void theDefaultFontIsTheLayouts() {
         const QFontInfo font(QApplication::font());
-        QCOMPARE(font.family(), SansFace());
-        QCOMPARE(font.pixelSize(), 11);
+        const WindowLayout::Font& layout = WindowLayout::DefaultFont;
+        QCOMPARE(font.family(),
+                 layout.face == WindowLayout::Face::Serif ? SerifFace() : SansFace());
+        QCOMPARE(font.pixelSize(), layout.pixelHeight);
         QVERIFY(!font.bold() && !font.italic());
     }
 

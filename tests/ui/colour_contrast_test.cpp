@@ -1,5 +1,5 @@
 // Contrast as accessibility guidelines measure it, and the verdict colours chosen from it.
-#include "colour_contrast.h"
+#include "colour_contrast_qt.h"
 #include "window_style.h"
 
 #include <QTest>
@@ -61,6 +61,18 @@ void ColourContrastTest::fixedColoursStayOnLightAndBecomeReadableOnDark() {
             ++dark;
             QVERIFY2(ColourContrast::Ratio(shown, background) >= ColourContrast::ReadableRatio,
                      qPrintable(what));
+            // With as little white as gives that: one step less is not readable.
+            int step = 0;
+            while (step <= ColourContrast::WhiteSteps &&
+                   ColourContrast::MixedWithWhite(fixed, step) != shown) {
+                ++step;
+            }
+            QVERIFY2(step <= ColourContrast::WhiteSteps,
+                     qPrintable(what + QStringLiteral(": not the colour mixed with white")));
+            QVERIFY2(step == 0 ||
+                         ColourContrast::Ratio(ColourContrast::MixedWithWhite(fixed, step - 1),
+                                               background) < ColourContrast::ReadableRatio,
+                     qPrintable(what + QStringLiteral(": more white than it needs")));
             // Lightened, not recoloured: the fixed colour's strongest channel stays so.
             const bool green = fixed == WindowStyle::Green;
             const int own = green ? shown.green() : shown.red();

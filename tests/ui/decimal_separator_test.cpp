@@ -49,7 +49,7 @@ void DecimalSeparatorTest::answersAreWrittenAndGradedWithIt() {
     ExampleWindow window(QLocale::system());
     TForm1& form = *window.form;
     QTest::mouseClick(form.Button1, Qt::LeftButton);
-    QCOMPARE(form.Label8->text(), WithSeparator("16,1", separator));
+    QCOMPARE(form.Rows[0].dividend->text(), WithSeparator("16,1", separator));
 
     const auto examples = ExampleRows();
     // Rows 1 to 8 with the locale's separator, rows 9 and 10 with the other one.
@@ -62,13 +62,13 @@ void DecimalSeparatorTest::answersAreWrittenAndGradedWithIt() {
     const MessageSeen seen = window.PressDoneAndCloseTheMessage();
     QVERIFY(seen.seen);
 
-    QCOMPARE(form.Label12->text(), WithSeparator("2,3", separator));
-    QCOMPARE(form.Label48->text(), WithSeparator("0,037", separator));
-    QCOMPARE(form.Label13->text(), QStringLiteral("Верно!"));
-    QCOMPARE(form.Label62->text(), WithSeparator("3,4", separator));
-    QCOMPARE(form.Label68->text(), QStringLiteral("Ошибка!"));
+    QCOMPARE(form.Rows[0].answer->text(), WithSeparator("2,3", separator));
+    QCOMPARE(form.Rows[5].answer->text(), WithSeparator("0,037", separator));
+    QCOMPARE(form.Rows[0].verdict->text(), QStringLiteral("Верно!"));
+    QCOMPARE(form.Rows[7].answer->text(), WithSeparator("3,4", separator));
+    QCOMPARE(form.Rows[8].verdict->text(), QStringLiteral("Ошибка!"));
     // Row 10's quotient is the whole number 5, the same under either separator.
-    QCOMPARE(form.Label75->text(), QStringLiteral("Верно!"));
+    QCOMPARE(form.Rows[9].verdict->text(), QStringLiteral("Верно!"));
     QCOMPARE(form.run().CorrectCount, 9);
     QCOMPARE(seen.text, QStringLiteral("Ваша оценка 4"));
 }
@@ -118,7 +118,7 @@ void DecimalSeparatorTest::quotientsTypedOnTheKeypadAreRight() {
     const MessageSeen seen = window.PressDoneAndCloseTheMessage();
     QVERIFY(seen.seen);
     QCOMPARE(seen.text, QStringLiteral("Ваша оценка 5"));
-    QCOMPARE(form.Label26->text(), QStringLiteral("Верно!"));
+    QCOMPARE(form.Rows[2].verdict->text(), QStringLiteral("Верно!"));
 }
 
 QTEST_MAIN(DecimalSeparatorTest)

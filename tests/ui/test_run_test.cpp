@@ -15,7 +15,7 @@ private slots:
     void enterAndEscapePressNothing();
     void theTimeLimitRunsTenMinutesOnAPreciseTimer();
     void theTimeLimitGradesLikeDone();
-    void aLateCheckOfTheTimeLimitGradesOnce();
+    void aTimeOutAfterGradingGradesNothing();
     void startingARunningTestChangesNothing();
     void afterDoneNoSecondGradingOrMessageCanCome();
     void afterGradingEntriesTakeNoClicksOrKeys();
@@ -83,21 +83,16 @@ void TestRunTest::wholeTestThroughRealEvents() {
     QVERIFY(seen.gradeLabelVisible);
     QCOMPARE(form.Label77->text(), QStringLiteral("Оценка  : ") + message.right(1));
 
-    const QLabel* verdicts[] = {form.Label13, form.Label19, form.Label26, form.Label33,
-                                form.Label40, form.Label47, form.Label54, form.Label61,
-                                form.Label68, form.Label75};
-    const QLabel* answers[] = {form.Label12, form.Label20, form.Label27, form.Label34,
-                               form.Label41, form.Label48, form.Label55, form.Label62,
-                               form.Label69, form.Label76};
     for (int row = 0; row < 10; ++row) {
         const bool right = entries[row] == RightAnswers[row];
-        QVERIFY(verdicts[row]->isVisible());
-        QCOMPARE(verdicts[row]->text(),
-                 right ? QStringLiteral("Верно!") : QStringLiteral("Ошибка!"));
-        QCOMPARE(verdicts[row]->palette().color(QPalette::WindowText),
+        const QLabel* verdict = form.Rows[row].verdict;
+        const QLabel* answer = form.Rows[row].answer;
+        QVERIFY(verdict->isVisible());
+        QCOMPARE(verdict->text(), right ? QStringLiteral("Верно!") : QStringLiteral("Ошибка!"));
+        QCOMPARE(verdict->palette().color(QPalette::WindowText),
                  right ? WindowStyle::Green : WindowStyle::Red);
-        QVERIFY(answers[row]->isVisible());
-        QCOMPARE(answers[row]->text(), RightAnswers[row]);
+        QVERIFY(answer->isVisible());
+        QCOMPARE(answer->text(), RightAnswers[row]);
         QCOMPARE(window.Entry(row)->text(), entries[row]);
     }
     QVERIFY(!form.Button2->isVisible());
@@ -168,44 +163,35 @@ void TestRunTest::theTimeLimitGradesLikeDone() {
 
     QCOMPARE(seen.text, QStringLiteral("Ваша оценка 2"));
     QCOMPARE(seen.gradeLabel, QStringLiteral("Оценка  : "));
-    QCOMPARE(form.Label13->text(), QStringLiteral("Верно!"));
-    QCOMPARE(form.Label19->text(), QStringLiteral("Ошибка!"));
-    QCOMPARE(form.Label26->text(), QStringLiteral("Ошибка!"));
-    QCOMPARE(form.Label20->text(), QStringLiteral("10,5"));
+    QCOMPARE(form.Rows[0].verdict->text(), QStringLiteral("Верно!"));
+    QCOMPARE(form.Rows[1].verdict->text(), QStringLiteral("Ошибка!"));
+    QCOMPARE(form.Rows[2].verdict->text(), QStringLiteral("Ошибка!"));
+    QCOMPARE(form.Rows[1].answer->text(), QStringLiteral("10,5"));
     QVERIFY(!form.Timer1->isActive());
     QVERIFY(!form.Button2->isVisible());
     QVERIFY(!form.GroupBox1->isEnabled());
     QCOMPARE(form.run().CorrectCount, 1);
 }
 
-// Where the platform's timer comes late, a check from elsewhere grades at the deadline, and
-// only once however many checks and time-outs follow.
-void TestRunTest::aLateCheckOfTheTimeLimitGradesOnce() {
+// The time limit grades once: a time-out that comes after grading changes nothing.
+void TestRunTest::aTimeOutAfterGradingGradesNothing() {
     ExampleWindow window;
     TForm1& form = *window.form;
-    form.CheckTimeLimit(std::chrono::steady_clock::now() + std::chrono::hours(1));
-    QVERIFY(!form.GroupBox1);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     Type(window.Entry(6), QStringLiteral("3,5"));
-    const SteadyTime deadline = *form.run().deadline;
-
-    form.CheckTimeLimit(deadline - std::chrono::milliseconds(1));
-    QVERIFY(form.Timer1->isActive());
-    QVERIFY(form.Button2->isVisible());
 
     MessageSeen seen;
     CloseNextMessageBox(form, seen);
-    form.CheckTimeLimit(deadline);
+    form.Timer1Timer();
     QVERIFY(seen.seen);
     QCOMPARE(seen.text, QStringLiteral("Ваша оценка 2"));
     QCOMPARE(form.Label77->text(), QStringLiteral("Оценка  : 2"));
-    QCOMPARE(form.Label54->text(), QStringLiteral("Верно!"));
+    QCOMPARE(form.Rows[6].verdict->text(), QStringLiteral("Верно!"));
     QVERIFY(!form.Timer1->isActive());
 
     const TestSheet graded = form.run().sheet;
     MessageSeen second;
     CloseNextMessageBox(form, second);
-    form.CheckTimeLimit(deadline + std::chrono::minutes(1));
     form.Timer1Timer();
     QTest::qWait(100);
     QVERIFY(!second.seen);
@@ -221,14 +207,14 @@ void TestRunTest::startingARunningTestChangesNothing() {
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     Type(window.Entry(6), QStringLiteral("3,5"));
     const auto deadline = form.run().deadline;
-    QLineEdit* const entry = form.Edit7;
+    QLineEdit* const entry = form.Rows[6].entry;
     QTest::qWait(30);
     const int remaining = form.Timer1->remainingTime();
 
     form.Button1Click();
-    QCOMPARE(form.Edit7, entry);
-    QCOMPARE(form.Edit7->text(), QStringLiteral("3,5"));
-    QVERIFY(form.Edit7->hasFocus());
+    QCOMPARE(form.Rows[6].entry, entry);
+    QCOMPARE(form.Rows[6].entry->text(), QStringLiteral("3,5"));
+    QVERIFY(form.Rows[6].entry->hasFocus());
     QCOMPARE(form.run().deadline, deadline);
     QVERIFY(form.Timer1->isActive());
     QVERIFY(form.Timer1->remainingTime() <= remaining);
@@ -301,8 +287,8 @@ void TestRunTest::hostileEntriesAreWrongAndNothingCrashes() {
     const MessageSeen seen = window.PressDoneAndCloseTheMessage();
     QVERIFY(seen.seen);
     QCOMPARE(seen.text, QStringLiteral("Ваша оценка 2"));
-    for (QLabel* verdict : {form.Label19, form.Label26, form.Label33, form.Label40, form.Label47}) {
-        QCOMPARE(verdict->text(), QStringLiteral("Ошибка!"));
+    for (int row = 1; row <= 5; ++row) {
+        QCOMPARE(form.Rows[row].verdict->text(), QStringLiteral("Ошибка!"));
     }
     QCOMPARE(form.run().CorrectCount, 0);
 }

@@ -2,7 +2,7 @@
 // background before the start, while the test runs and after grading, as drawn on screen.
 #include "window_fixture.h"
 
-#include "colour_contrast.h"
+#include "colour_contrast_qt.h"
 #include "time_left_label.h"
 #include "window_style.h"
 
@@ -121,10 +121,8 @@ QString Describe(QWidget* widget, const Drawn& drawn) {
 }
 
 bool IsVerdict(const TForm1& form, const QWidget* widget) {
-    for (const QLabel* verdict :
-         {form.Label13, form.Label19, form.Label26, form.Label33, form.Label40, form.Label47,
-          form.Label54, form.Label61, form.Label68, form.Label75}) {
-        if (widget == verdict) {
+    for (const TForm1::RowControls& row : form.Rows) {
+        if (widget == row.verdict) {
             return true;
         }
     }
@@ -194,7 +192,7 @@ void WindowColoursTest::everyTextIsReadableBeforeAndAfterGrading() {
                     continue;
                 }
             } else if (IsVerdict(form, widget) && !dark) {
-                // The layout's own green and red, as specified, where the background is light.
+                // The layout's own green and red where the background is light.
                 const QColor fixed = static_cast<QLabel*>(widget)->text() == "Верно!"
                                          ? WindowStyle::Green
                                          : WindowStyle::Red;
@@ -221,10 +219,12 @@ void WindowColoursTest::everyTextIsReadableBeforeAndAfterGrading() {
     checkEveryText("after grading");
 
     // Verdicts keep their hue when they are lightened for a dark background.
-    const QColor right = form.Label13->palette().color(QPalette::Disabled, QPalette::WindowText);
-    const QColor wrong = form.Label19->palette().color(QPalette::Disabled, QPalette::WindowText);
-    QCOMPARE(form.Label13->text(), QStringLiteral("Верно!"));
-    QCOMPARE(form.Label19->text(), QStringLiteral("Ошибка!"));
+    const QColor right =
+        form.Rows[0].verdict->palette().color(QPalette::Disabled, QPalette::WindowText);
+    const QColor wrong =
+        form.Rows[1].verdict->palette().color(QPalette::Disabled, QPalette::WindowText);
+    QCOMPARE(form.Rows[0].verdict->text(), QStringLiteral("Верно!"));
+    QCOMPARE(form.Rows[1].verdict->text(), QStringLiteral("Ошибка!"));
     QVERIFY2(right.green() > right.red() && right.green() > right.blue(), qPrintable(right.name()));
     QVERIFY2(wrong.red() > wrong.green() && wrong.red() > wrong.blue(), qPrintable(wrong.name()));
     if (!dark) {

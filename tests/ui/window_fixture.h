@@ -94,12 +94,7 @@ struct ExampleWindow {
         QVERIFY(QTest::qWaitForWindowExposed(form.get(), WindowSystemWait));
     }
 
-    QLineEdit* Entry(int row) const {
-        QLineEdit* const entries[] = {form->Edit1, form->Edit2, form->Edit3, form->Edit4,
-                                      form->Edit5, form->Edit6, form->Edit7, form->Edit8,
-                                      form->Edit9, form->Edit10};
-        return entries[row];
-    }
+    QLineEdit* Entry(int row) const { return form->Rows[static_cast<std::size_t>(row)].entry; }
 
     // Presses "Готово!" and closes the mark's box once it is open; what the pupil saw meanwhile.
     MessageSeen PressDoneAndCloseTheMessage();

@@ -65,7 +65,7 @@ void WindowKeysTest::keysPressTheFocusedButton() {
     Press(form.Button2, key, modifiers);
     QVERIFY(seen.seen);
     QCOMPARE(seen.text, QStringLiteral("Ваша оценка 2"));
-    QCOMPARE(form.Label54->text(), QStringLiteral("Верно!"));
+    QCOMPARE(form.Rows[6].verdict->text(), QStringLiteral("Верно!"));
     QCOMPARE(form.Label77->text(), QStringLiteral("Оценка  : 2"));
     QVERIFY(!form.Timer1->isActive());
 }

@@ -1,6 +1,8 @@
 // The window as the pupil first sees it: texts, places, fonts, and what is kept hidden.
+#include "colour_contrast_qt.h"
 #include "expected_faces.h"
 #include "window_fixture.h"
+#include "window_layout.h"
 #include "window_style.h"
 
 #include <QAccessible>
@@ -23,59 +25,18 @@ private slots:
     void nothingIsClipped();
 };
 
-void WindowLayoutTest::controlsOnTheWindow_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QPoint>("topLeft");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<int>("pixelSize");
-    QTest::addColumn<QSize>("size"); // empty: a label, which sizes itself to its text
-    // The controls hidden at start-up are built when the test starts: they are looked at then.
-    QTest::addColumn<bool>("started");
+namespace Layout = WindowLayout;
 
-    const QString serif = SerifFace();
-    const QString sans = SansFace();
-    QTest::newRow("Label1") << "Label1" << QPoint(8, 8) << "Тест № 5" << serif << 19 << QSize()
-                            << false;
-    QTest::newRow("Label2") << "Label2" << QPoint(216, 8) << "5 класс" << serif << 21 << QSize()
-                            << false;
-    QTest::newRow("Label3") << "Label3" << QPoint(80, 32) << "\"Деление десятичных дробей\""
-                            << serif << 24 << QSize() << false;
-    QTest::newRow("Label4") << "Label4" << QPoint(16, 64)
-                            << "Задание: выполните действия за 10 минут" << sans << 13 << QSize()
-                            << false;
-    QTest::newRow("Label5") << "Label5" << QPoint(16, 80)
-                            << "введите правильный ответ с клавиатуры в поле рядом с примером."
-                            << sans << 13 << QSize() << false;
-    QTest::newRow("Label6")
-        << "Label6" << QPoint(16, 96)
-        << "чтоб начать тест нажмите кнопку начать, по окончанию нажмите кнопку готово" << sans
-        << 13 << QSize() << false;
-    QTest::newRow("Label78") << "Label78" << QPoint(16, 112) << "разделитель символ \",\"" << sans
-                             << 13 << QSize() << false;
-    QTest::newRow("Button1") << "Button1" << QPoint(248, 136) << "Начать" << sans << 11
-                             << QSize(75, 25) << false;
-    QTest::newRow("GroupBox1") << "GroupBox1" << QPoint(40, 168) << "Деление десятичных дробей"
-                               << sans << 11 << QSize(481, 273) << true;
-    QTest::newRow("Label77") << "Label77" << QPoint(40, 440) << "Оценка  : " << sans << 11
-                             << QSize() << true;
-    QTest::newRow("Button2") << "Button2" << QPoint(256, 456) << "Готово!" << sans << 11
-                             << QSize(75, 25) << true;
+QString FaceOf(const Layout::Font& font) {
+    return font.face == Layout::Face::Serif ? SerifFace() : SansFace();
 }
 
-QWidget* Control(TForm1& form, const QString& name) {
-    const std::pair<const char*, QWidget*> controls[] = {
-        {"Label1", form.Label1},   {"Label2", form.Label2},   {"Label3", form.Label3},
-        {"Label4", form.Label4},   {"Label5", form.Label5},   {"Label6", form.Label6},
-        {"Label78", form.Label78}, {"Button1", form.Button1}, {"GroupBox1", form.GroupBox1},
-        {"Label77", form.Label77}, {"Button2", form.Button2},
-    };
-    for (const auto& [controlName, widget] : controls) {
-        if (name == QLatin1String(controlName)) {
-            return widget;
-        }
+// Every control on the window itself, as the layout has it.
+void WindowLayoutTest::controlsOnTheWindow_data() {
+    QTest::addColumn<const Layout::Control*>("control");
+    for (const Layout::Control* control : Layout::WindowControls) {
+        QTest::newRow(control->name) << control;
     }
-    return nullptr;
 }
 
 QString TextOf(QWidget* widget) {
@@ -92,33 +53,34 @@ QString TextOf(QWidget* widget) {
 }
 
 void WindowLayoutTest::controlsOnTheWindow() {
-    QFETCH(QString, name);
-    QFETCH(QPoint, topLeft);
-    QFETCH(QString, text);
-    QFETCH(QString, family);
-    QFETCH(int, pixelSize);
-    QFETCH(QSize, size);
-    QFETCH(bool, started);
+    QFETCH(const Layout::Control*, control);
+    const QString name = QLatin1String(control->name);
 
     ExampleWindow window;
-    if (started) {
+    // The controls hidden at start-up are built when the test starts: they are looked at then.
+    if (window.form->findChild<QWidget*>(name) == nullptr) {
         window.form->Button1Click();
     }
-    QWidget* control = Control(*window.form, name);
-    QVERIFY(control != nullptr);
-    QCOMPARE(control->parentWidget(), window.form.get());
-    QCOMPARE(control->pos(), topLeft);
-    QCOMPARE(TextOf(control), text);
-    const QFontInfo font(control->font());
-    QCOMPARE(font.family(), family);
+    QWidget* widget = window.form->findChild<QWidget*>(name);
+    QVERIFY2(widget != nullptr, qPrintable(name));
+    QCOMPARE(widget->parentWidget(), window.form.get());
+    QCOMPARE(widget->pos(), QPoint(control->box.left, control->box.top));
+    // The time left's text is the clock's (time_left_window_test); the separator's label, in
+    // the Russian locale, is the layout's.
+    if (control->kind != Layout::Kind::TimeLeft) {
+        QCOMPARE(TextOf(widget), QString::fromUtf8(control->text));
+    }
+    const QFontInfo font(widget->font());
+    QCOMPARE(font.family(), FaceOf(control->font));
     QVERIFY2(ShowsCyrillic(font.family()), qPrintable(font.family()));
-    QCOMPARE(font.pixelSize(), pixelSize);
+    QCOMPARE(font.pixelSize(), control->font.pixelHeight);
     QCOMPARE(font.bold(), false);
     QCOMPARE(font.italic(), false);
-    if (size.isValid()) {
-        QCOMPARE(control->size(), size);
-    } else {
-        QCOMPARE(control->size(), control->sizeHint());
+    if (control->kind == Layout::Kind::Button || control->kind == Layout::Kind::GroupBox) {
+        QCOMPARE(widget->size(), QSize(control->box.width, control->box.height));
+    } else if (control->kind == Layout::Kind::Label) {
+        // A label sizes itself to its text.
+        QCOMPARE(widget->size(), widget->sizeHint());
     }
 }
 
@@ -129,57 +91,65 @@ void WindowLayoutTest::rowControls_data() {
     }
 }
 
+// Each row's controls, found by their names, in the layout's columns.
 void WindowLayoutTest::rowControls() {
     QFETCH(int, row);
     ExampleWindow window;
     window.form->Button1Click();
-
-    const int top = 24 * (row + 1);
-    QLineEdit* entry = window.Entry(row);
-    QCOMPARE(entry->parentWidget(), window.form->GroupBox1);
-    QCOMPARE(entry->geometry(), QRect(168, top, 121, 21));
-    QCOMPARE(entry->text(), QString());
-
-    // The labels of the row, found by their place in the panel.
-    QMap<int, QLabel*> byLeft;
-    for (auto* label : window.form->GroupBox1->findChildren<QLabel*>()) {
-        if (label->y() == top) {
-            byLeft.insert(label->x(), label);
+    const auto index = static_cast<std::size_t>(row);
+    const auto examples = ExampleRows();
+    const QString texts[] = {QStringLiteral("%1.").arg(row + 1),
+                             QString::fromStdString(examples[index].dividend),
+                             QString::fromUtf8(Layout::ColonText),
+                             QString::fromStdString(examples[index].divisor),
+                             QString::fromUtf8(Layout::EqualsText),
+                             QString(),
+                             QString(),
+                             QString()};
+    for (const Layout::ColumnLayout& column : Layout::Columns) {
+        const QString name = QString::fromStdString(Layout::RowControlName(index, column.column));
+        QWidget* cell = window.form->GroupBox1->findChild<QWidget*>(name);
+        QVERIFY2(cell != nullptr, qPrintable(name));
+        QCOMPARE(cell->parentWidget(), window.form->GroupBox1);
+        QCOMPARE(cell->pos(), QPoint(column.left, Layout::RowTop(index)));
+        const QFontInfo font(cell->font());
+        const bool entry = column.column == Layout::Column::Entry;
+        const Layout::Font& expected = entry ? Layout::EntryFont : Layout::RowFont;
+        QCOMPARE(font.family(), FaceOf(expected));
+        QCOMPARE(font.pixelSize(), expected.pixelHeight);
+        const QString text = texts[static_cast<std::size_t>(column.column)];
+        if (entry) {
+            QCOMPARE(cell, window.Entry(row));
+            QCOMPARE(cell->size(), QSize(column.width, column.height));
+            QCOMPARE(qobject_cast<QLineEdit*>(cell)->text(), text);
+        } else {
+            QCOMPARE(qobject_cast<QLabel*>(cell)->text(), text);
         }
     }
-    QCOMPARE(byLeft.keys(), (QList<int>{8, 32, 80, 96, 144, 312, 400}));
-    const auto examples = ExampleRows();
-    QCOMPARE(byLeft[8]->text(), QStringLiteral("%1.").arg(row + 1));
-    QCOMPARE(byLeft[32]->text(), QString::fromStdString(examples[row].dividend));
-    QCOMPARE(byLeft[80]->text(), QStringLiteral(":"));
-    QCOMPARE(byLeft[96]->text(), QString::fromStdString(examples[row].divisor));
-    QCOMPARE(byLeft[144]->text(), QStringLiteral("="));
+
     // Verdict and answer show nothing: empty, and so nameless for a screen reader, but never
     // hidden from Qt (a reader that met them hidden would take them for hidden once graded);
     // the sheet holds their initial texts.
-    QCOMPARE(window.form->run().sheet.rows[row].verdict, std::string("ВЕРНО!"));
-    QVERIFY(window.form->run().sheet.rows[row].answer.starts_with("LB"));
-    QCOMPARE(byLeft[312]->palette().color(QPalette::WindowText), WindowStyle::Green);
-    for (QLabel* empty : {byLeft[312], byLeft[400]}) {
+    const TForm1::RowControls& controls = window.form->Rows[index];
+    QCOMPARE(window.form->run().sheet.rows[index].verdict, std::string("ВЕРНО!"));
+    QVERIFY(window.form->run().sheet.rows[index].answer.starts_with("LB"));
+    QCOMPARE(controls.verdict->palette().color(QPalette::WindowText),
+             ColourContrast::ToQColor(Layout::Green));
+    for (QLabel* empty : {controls.verdict, controls.answer}) {
         QVERIFY(empty->isVisible());
-        QCOMPARE(empty->text(), QString());
         QCOMPARE(QAccessible::queryAccessibleInterface(empty)->text(QAccessible::Name), QString());
-    }
-    for (QLabel* label : byLeft) {
-        const QFontInfo font(label->font());
-        QCOMPARE(font.family(), SerifFace());
-        QCOMPARE(font.pixelSize(), 16);
     }
 }
 
 void WindowLayoutTest::windowGeometryAndColours() {
     ExampleWindow window;
     TForm1& form = *window.form;
-    QCOMPARE(form.size(), QSize(553, 489));
-    QCOMPARE(form.pos(), QPoint(331, 164));
+    QCOMPARE(form.size(), QSize(Layout::Window.width, Layout::Window.height));
+    QCOMPARE(form.pos(), QPoint(Layout::Window.left, Layout::Window.top));
     QCOMPARE(form.windowTitle(), QString());
     QCOMPARE(form.palette().color(QPalette::Window), form.palette().color(QPalette::Button));
-    QCOMPARE(QFontInfo(form.font()).pixelSize(), 11);
+    QCOMPARE(QFontInfo(form.font()).family(), FaceOf(Layout::DefaultFont));
+    QCOMPARE(QFontInfo(form.font()).pixelSize(), Layout::DefaultFont.pixelHeight);
     QCOMPARE(form.Timer1->interval(), 600000);
     QVERIFY(!form.Timer1->isActive());
     form.Button1Click();
@@ -213,7 +183,7 @@ void WindowLayoutTest::problemsStayOutOfTheControlsUntilTheStart() {
 
     QVERIFY(form.findChildren<QLineEdit*>().isEmpty());
     QVERIFY(form.findChildren<QGroupBox*>().isEmpty());
-    QVERIFY(form.Label8 == nullptr && form.Edit1 == nullptr);
+    QVERIFY(form.Rows[0].dividend == nullptr && form.Rows[0].entry == nullptr);
     QStringList texts;
     for (auto* label : form.findChildren<QLabel*>()) {
         texts << label->text() << label->accessibleName();
@@ -229,10 +199,10 @@ void WindowLayoutTest::problemsStayOutOfTheControlsUntilTheStart() {
         QVERIFY(!QString::fromStdString(sheetRow.dividend).startsWith("LB"));
         QVERIFY(!QString::fromStdString(sheetRow.divisor).startsWith("LB"));
     }
-    QCOMPARE(form.Label8->text(), QStringLiteral("16,1"));
-    QCOMPARE(form.Label73->text(), QStringLiteral("17,31"));
-    QCOMPARE(form.Label12->text(), QString());
-    QCOMPARE(form.Label76->text(), QString());
+    QCOMPARE(form.Rows[0].dividend->text(), QStringLiteral("16,1"));
+    QCOMPARE(form.Rows[9].divisor->text(), QStringLiteral("17,31"));
+    QCOMPARE(form.Rows[0].answer->text(), QString());
+    QCOMPARE(form.Rows[9].answer->text(), QString());
 }
 
 // Screen readers read the problem when the entry gets the focus, from the label it is labelled

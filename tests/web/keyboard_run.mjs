@@ -16,7 +16,7 @@ import { gzipSync } from 'node:zlib';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
-import { runCases } from './page.mjs';
+import { layoutColour, runCases } from './page.mjs';
 import { startServer } from './servers.mjs';
 import {
   ROWS, launchChromium, launchFirefox, markFor, quotientText, readWindow, separatorShown, until, useLanguage, waitForStart,
@@ -31,8 +31,6 @@ assert.ok(options.site, '--site DIR is needed');
 
 const focused = (page) => page.evaluate(() => document.activeElement?.id ?? null);
 const colour = (page, id) => page.evaluate((i) => getComputedStyle(document.getElementById(i)).color, id);
-const GREEN = 'rgb(0, 128, 0)';
-const RED = 'rgb(255, 0, 0)';
 
 async function press(page, key, expected, what) {
   await page.keyboard.press(key);
@@ -82,11 +80,12 @@ async function keyboardRun(server) {
     }, 10000);
     assert.equal(graded.Label77.text, `Оценка  : ${mark}`);
     const verdicts = await readWindow(page, ROWS.flatMap((r) => [r.verdict, r.answer]));
+    const green = await layoutColour(page, 'green'), red = await layoutColour(page, 'red');
     for (let i = 0; i < 10; ++i) {
       const verdict = verdicts[ROWS[i].verdict];
       assert.ok(verdict.shown && verdicts[ROWS[i].answer].shown, `row ${i + 1}'s verdict and answer show`);
       assert.equal(verdict.text.trim(), i === 9 ? 'Ошибка!' : 'Верно!', `row ${i + 1}'s verdict`);
-      assert.equal(await colour(page, ROWS[i].verdict), i === 9 ? RED : GREEN, `row ${i + 1}'s colour`);
+      assert.equal(await colour(page, ROWS[i].verdict), i === 9 ? red : green, `row ${i + 1}'s colour`);
       assert.equal(verdicts[ROWS[i].answer].text.trim(), right[i], `row ${i + 1}'s quotient`);
     }
     console.log(`  ${(await browser.version())}: typed ${typed.join(' ')}; the mark ${mark}`);

@@ -80,6 +80,19 @@ export async function windowState(page) {
   });
 }
 
+// The verdicts' colour `name` ('green' or 'red') as the page's style sheet has it from the
+// window's layout (its --green and --red, which tests/web/layout.mjs compares with the layout).
+export async function layoutColour(page, name) {
+  return page.evaluate((n) => {
+    const probe = document.createElement('span');
+    probe.style.color = `var(--${n})`;
+    document.getElementById('Form1').append(probe);
+    const colour = getComputedStyle(probe).color;
+    probe.remove();
+    return colour;
+  }, name);
+}
+
 // Polls until `found` returns something for the window's state; fails with `what` and the
 // state last seen when `ms` pass first.
 export async function waitFor(page, what, found, ms = 20000) {

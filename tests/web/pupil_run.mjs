@@ -32,7 +32,8 @@ import { parseArgs } from 'node:util';
 import { serveSite } from './serve.mjs';
 import { openSite, problems, startAndAnswerTheFirstRow } from './sheet.mjs';
 import {
-  click, launchChromium, pressKeypadDecimal, runCases, useLanguage, waitFor, windowState,
+  click, launchChromium, layoutColour, pressKeypadDecimal, runCases, useLanguage, waitFor,
+  windowState,
 } from './page.mjs';
 
 const { values: options } = parseArgs({
@@ -161,10 +162,11 @@ async function russianRun(browser, server) {
   assert.equal(state.box, 'Ваша оценка 3');
   assert.equal(state.gradeLabel, 'Оценка  : ', 'behind the box, the grade label has no mark');
   assert.ok(!state.done, '«Готово!» is gone');
+  const green = await layoutColour(page, 'green'), red = await layoutColour(page, 'red');
   state.rows.forEach((row, i) => {
     assert.equal(row.answer, sheet[i].answer, `row ${i + 1} shows its quotient`);
     assert.equal(row.verdict, i < 8 ? 'Верно!' : 'Ошибка!', `row ${i + 1}'s verdict`);
-    assert.equal(row.verdictColour, i < 8 ? 'rgb(0, 128, 0)' : 'rgb(255, 0, 0)');
+    assert.equal(row.verdictColour, i < 8 ? green : red);
   });
   await screenshot(page, 'box');
   await page.keyboard.press('Enter');
@@ -225,7 +227,7 @@ async function hiddenTimeOut(_, server) {
     // The last minute: the time left in red.
     await page.evaluate(() => window.clock.advance(9 * 60 * 1000 + 30 * 1000));
     let state = await waitFor(page, 'the last minute', (s) => /^Осталось: 0:[23]\d$/.test(s.timeLeft) && s);
-    assert.equal(state.timeLeftColour, 'rgb(255, 0, 0)', 'red in the last minute');
+    assert.equal(state.timeLeftColour, await layoutColour(page, 'red'), 'red in the last minute');
 
     const other = await browser.newPage();
     await other.bringToFront();

@@ -4,10 +4,12 @@
 //
 //     make_page TEMPLATE_HTML TEMPLATE_CSS OUT_DIR [FILE_WITH_MORE_TEXTS...]
 //
-// Writes OUT_DIR/index.html (the template with @WINDOW@ replaced), OUT_DIR/window.css (the
-// template followed by the layout's rules) and OUT_DIR/serif.letters and OUT_DIR/sans.letters
-// (code points for pyftsubset's --unicodes). The files after OUT_DIR are the page's scripts: their
+// Writes OUT_DIR/index.html (the template with @WINDOW@ and @NAME@ replaced), OUT_DIR/window.css
+// (the template followed by the layout's rules), OUT_DIR/serif.letters and OUT_DIR/sans.letters
+// (code points for pyftsubset's --unicodes) and OUT_DIR/layout.json (the layout, which the page's
+// suites compare the page with). The files after OUT_DIR are the page's scripts: their
 // texts, shown in the sans face, count among its letters.
+#include "colour_contrast.h"
 #include "grading.h"
 #include "test_sheet.h"
 #include "web/utf8.h"
@@ -93,8 +95,10 @@ const char* FaceName(Layout::Face face) {
     return face == Layout::Face::Serif ? "var(--serif)" : "var(--sans)";
 }
 
-std::string ControlName(const char* prefix, int number) {
-    return prefix + std::to_string(number);
+std::string Hex(const Layout::Rgb& colour) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
+    return hex;
 }
 
 // A rule placing a control: left and top always; width and height for the controls of a fixed
@@ -114,6 +118,66 @@ std::string PlaceRule(const std::string& id, const Layout::Box& box, const Layou
     return rule.str();
 }
 
+static_assert(Layout::RowCount == ProblemCount, "the page has a row for every problem");
+
+std::string Json(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string Json(const Layout::Box& box) {
+    return "{\"left\":" + std::to_string(box.left) + ",\"top\":" + std::to_string(box.top) +
+           ",\"width\":" + std::to_string(box.width) + ",\"height\":" + std::to_string(box.height) +
+           "}";
+}
+
+std::string Json(const Layout::Font& font) {
+    return std::string("{\"face\":\"") + (font.face == Layout::Face::Serif ? "serif" : "sans") +
+           "\",\"pixelHeight\":" + std::to_string(font.pixelHeight) + "}";
+}
+
+// The layout as the page's suites compare the page with it (layout.json, not part of the site):
+// every control's name, kind, box, text and font, the rows' cells, the window, the colours.
+std::string LayoutJson() {
+    std::string json = "{\"window\":" + Json(Layout::Window) +
+                       ",\"defaultFont\":" + Json(Layout::DefaultFont) + ",\"controls\":[";
+    const char* kinds[] = {"label", "button", "groupBox", "entry", "timeLeft"};
+    for (const Layout::Control* control : Layout::WindowControls) {
+        json += std::string(control == Layout::WindowControls.front() ? "" : ",") +
+                "{\"name\":" + Json(control->name) +
+                ",\"kind\":" + Json(kinds[static_cast<int>(control->kind)]) +
+                ",\"box\":" + Json(control->box) + ",\"text\":" + Json(control->text) +
+                ",\"font\":" + Json(control->font) + "}";
+    }
+    json += "],\"cells\":[";
+    for (std::size_t i = 0; i < Layout::RowCount; ++i) {
+        for (const Layout::ColumnLayout& column : Layout::Columns) {
+            const bool entry = column.column == Layout::Column::Entry;
+            json += std::string(i == 0 && column.column == Layout::Column::Number ? "" : ",") +
+                    "{\"name\":" + Json(Layout::RowControlName(i, column.column)) +
+                    ",\"row\":" + std::to_string(i) + ",\"entry\":" + (entry ? "true" : "false") +
+                    ",\"box\":" +
+                    Json(Layout::Box{column.left, Layout::RowTop(i), column.width, column.height}) +
+                    ",\"font\":" + Json(entry ? Layout::EntryFont : Layout::RowFont) + "}";
+        }
+    }
+    const auto colour = [](const Layout::Rgb& c) {
+        return "[" + std::to_string(c.red) + "," + std::to_string(c.green) + "," +
+               std::to_string(c.blue) + "]";
+    };
+    json += "],\"colonText\":" + Json(Layout::ColonText) +
+            ",\"equalsText\":" + Json(Layout::EqualsText) + ",\"green\":" + colour(Layout::Green) +
+            ",\"red\":" + colour(Layout::Red) + ",\"announcementHoldMilliseconds\":" +
+            std::to_string(Layout::AnnouncementHoldMilliseconds) + "}\n";
+    return json;
+}
+
 struct Page {
     std::string markup;
     std::string css;
@@ -130,11 +194,8 @@ void WriteRows(Page& page) {
     page.css += ".cell{font-family:" + rowFont +
                 ";font-size:" + std::to_string(Layout::RowFont.pixelHeight) + "px}\n";
     for (std::size_t i = 0; i < Layout::RowCount; ++i) {
-        const auto& numbers = Layout::RowControlNumbers[i];
-        const auto name = [&](Layout::Column column) {
-            const int number = numbers[static_cast<std::size_t>(column)];
-            return column == Layout::Column::Entry ? ControlName("Edit", number)
-                                                   : ControlName("Label", number);
+        const auto name = [i](Layout::Column column) {
+            return Layout::RowControlName(i, column);
         };
         using Layout::Column;
         const std::string number = std::to_string(i + 1) + ".";
@@ -161,7 +222,7 @@ void WriteRows(Page& page) {
             const bool entry = column.column == Column::Entry;
             const Layout::Box box{column.left, Layout::RowTop(i), column.width, column.height};
             page.css += PlaceRule(name(column.column), box,
-                                  entry ? Layout::DefaultFont : Layout::RowFont, entry);
+                                  entry ? Layout::EntryFont : Layout::RowFont, entry);
         }
         AddText(page, Layout::RowFont.face, number);
     }
@@ -193,7 +254,9 @@ Page MakeWindow() {
             break;
         case Layout::Kind::TimeLeft:
             m += "<p class=\"label\" id=\"" + id + "\" role=\"timer\" hidden></p>\n";
-            m += "<p class=\"announcer\" id=\"TimeLeftAnnouncer\" aria-live=\"polite\"></p>\n";
+            m += "<p class=\"announcer\" id=\"TimeLeftAnnouncer\" aria-live=\"polite\" "
+                 "data-hold=\"" +
+                 std::to_string(Layout::AnnouncementHoldMilliseconds) + "\"></p>\n";
             break;
         case Layout::Kind::GroupBox:
             m += "<fieldset id=\"" + id + "\" hidden><legend>" + text + "</legend>\n";
@@ -212,6 +275,15 @@ Page MakeWindow() {
                 "px;height:" + std::to_string(Layout::Window.height) +
                 "px;font-family:" + FaceName(Layout::DefaultFont.face) +
                 ";font-size:" + std::to_string(Layout::DefaultFont.pixelHeight) + "px}\n";
+    // The verdicts' colours (and the last minute's), lightened on a dark canvas as the desktop
+    // lightens them on its dark background.
+    const auto colours = [](const Layout::Rgb& background) {
+        return "--green:" + Hex(ColourContrast::OnBackground(Layout::Green, background)) +
+               ";--red:" + Hex(ColourContrast::OnBackground(Layout::Red, background));
+    };
+    page.css += ":root{" + colours(ColourContrast::White) + "}\n";
+    page.css +=
+        "@media (prefers-color-scheme: dark){:root{" + colours(Layout::PageDarkCanvas) + "}}\n";
     AddText(page, Layout::Face::Sans, std::string("0123456789,.") + InitialGradeLabelText);
     return page;
 }
@@ -232,6 +304,11 @@ int main(int argc, char** argv) {
             throw std::runtime_error(std::string(argv[1]) + " has no " + marker);
         }
         html.replace(at, marker.size(), page.markup);
+        // The window's name, the page's title and its window's name for screen readers.
+        for (std::size_t name = html.find("@NAME@"); name != std::string::npos;
+             name = html.find("@NAME@", name)) {
+            html.replace(name, 6, Escaped(Layout::WindowName));
+        }
         // The template's own texts (the title, the messages of a page that cannot run) and the
         // scripts' (the page's notices) are drawn in the sans face.
         AddLetters(page.sans, html);
@@ -243,6 +320,7 @@ int main(int argc, char** argv) {
         WriteFile(out + "/window.css", ReadFile(argv[2]) + page.css);
         WriteFile(out + "/serif.letters", Unicodes(page.serif));
         WriteFile(out + "/sans.letters", Unicodes(page.sans));
+        WriteFile(out + "/layout.json", LayoutJson());
     } catch (const std::exception& error) {
         std::cerr << "make_page: " << error.what() << "\n";
         return 1;

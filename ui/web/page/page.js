@@ -343,7 +343,7 @@
         // Emptied once read, so that a reader that comes back to it finds nothing stale.
         announcementCleared = setTimeout(function () {
             TimeLeftAnnouncer.textContent = "";
-        }, 5000);
+        }, Number(TimeLeftAnnouncer.getAttribute("data-hold")));
     }
 
     function showTimeLeft() {
