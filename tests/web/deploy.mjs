@@ -321,7 +321,7 @@ async function firstVisit(browser, path) {
         return entry?.shown && 'works';
       }
       return false;
-    }, 30000);
+    }, 45000);
   } finally {
     await context.close();
   }

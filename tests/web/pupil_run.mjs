@@ -413,7 +413,7 @@ async function markupSaysNotLoaded(browser, site, serve) {
 // «Начать» pressed as soon as it can be, before the logic has come (its file held back): the
 // press starts the test once the logic is ready, and the focus goes to row 1.
 async function earlyPress(browser) {
-  const server = await serveSite(options.site, 0, null, { slow: /\.wasm$/, slowMs: 1500 });
+  const server = await serveSite(options.site, 0, null, { slow: /\.wasm$/, slowMs: 4000 });
   try {
     const page = await newPage(browser);
     await page.goto(`http://127.0.0.1:${server.address().port}/`, { waitUntil: 'domcontentloaded' });
