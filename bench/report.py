@@ -36,8 +36,10 @@ dumps are callgrind-*.out).
 The web rows (when scripts/web has built the page): the first window frame in headless
 Chromium (its first contentful paint), the page against a static HTML page of the same window,
 first visits loaded in turn, with the CPU slowed 4 x and not (ratio: median of the per-round
-ratios); what a first and a repeat visit cost as nginx sent them, and thirty first visits on
-20 Mbit/s computed from those bytes."""
+ratios); the time from the navigation to a working «Начать» (the page's test ready; a press made
+before waits for it), its ratio to the static page's first frame of the same round; what a
+first and a repeat visit cost as nginx sent them, and thirty first visits on 20 Mbit/s computed
+from those bytes."""
 
 
 def figures(median, low, high):

@@ -4,6 +4,9 @@
 // loaded in turn (the order alternating) in one headless Chromium, with the CPU slowed 4 × (a
 // cheap school laptop) and not slowed. The first window frame is Chromium's first contentful
 // paint (the faces are `font-display: block`: no text is painted before they have loaded).
+// Beside it, the web page's working «Начать»: the time from the navigation to the test being
+// ready (the window no longer marked busy), when a press starts the test at once (one made
+// before waits for it).
 // Then the page's download: what a first visit and a repeat visit cost, from the bytes the
 // server sent, and what thirty first visits at once cost on a 20 Mbit/s link.
 // Prints rows for scripts/bench's table: what, condition, runs, median, min, max, unit, ratio.
@@ -40,12 +43,20 @@ function watchFirstFrame() {
       if (entry.name === 'first-contentful-paint') window.firstFrameAt = entry.startTime;
     }
   }).observe({ type: 'paint', buffered: true });
+  new MutationObserver(() => {
+    const form = document.getElementById('Form1');
+    if (window.readyAt === undefined && form && !form.hasAttribute('aria-busy')) {
+      window.readyAt = performance.now();
+    }
+  }).observe(document, { subtree: true, childList: true, attributes: true,
+                         attributeFilter: ['aria-busy'] });
 }
 
-async function firstFrame(browser, server, slowdown) {
+// The first window frame's time; with `ready`, also the time «Начать» works, as [frame, ready].
+async function firstFrame(browser, server, slowdown, ready = false) {
   const context = await browser.createBrowserContext();
   const tab = await context.newPage();
-  await tab.emulateCPUThrottling(slowdown > 1 ? slowdown : null);
+  await tab.emulateCPUThrottling(slowdown.cpu > 1 ? slowdown.cpu : null);
   await tab.setViewport({ width: 800, height: 600 });
   await useLanguage(tab, 'ru-RU');
   await tab.evaluateOnNewDocument(watchFirstFrame);
@@ -63,8 +74,13 @@ async function firstFrame(browser, server, slowdown) {
       [...document.fonts].every((face) => face.status === 'loaded' || face.status === 'unloaded');
   });
   if (!shown) throw new Error('the first painted frame did not show the window with its faces');
+  let readyAt;
+  while (ready && (readyAt = await tab.evaluate(() => window.readyAt)) === undefined) {
+    if (Date.now() > until) throw new Error('the page was not ready within a minute');
+    await new Promise((r) => setTimeout(r, 20));
+  }
   await context.close();
-  return at;
+  return ready ? [at, readyAt] : at;
 }
 
 const median = (values) => {
@@ -78,8 +94,8 @@ const row = (what, condition, values, unit, ratio = '') => console.log([
 const program = await serveSite(options.site);
 const baseline = await serveSite(still);
 const browser = await launchChromium();
-for (const slowdown of [4, 1]) {
-  const times = { program: [], baseline: [] };
+for (const slowdown of [{ cpu: 4, name: 'CPU 4×' }, { cpu: 1, name: 'CPU 1×' }]) {
+  const times = { program: [], baseline: [], ready: [] };
   const ratios = [];
   // One load of each first, not counted: Chromium's own first use of its caches and compilers.
   await firstFrame(browser, program, slowdown);
@@ -88,17 +104,23 @@ for (const slowdown of [4, 1]) {
     const order = round % 2 ? ['baseline', 'program'] : ['program', 'baseline'];
     const got = {};
     for (const which of order) {
-      got[which] = await firstFrame(browser, which === 'program' ? program : baseline, slowdown);
+      got[which] = which === 'program' ? await firstFrame(browser, program, slowdown, true)
+        : await firstFrame(browser, baseline, slowdown);
     }
+    [got.program, got.ready] = got.program;
+    times.ready.push(got.ready);
     times.program.push(got.program);
     times.baseline.push(got.baseline);
     ratios.push(got.program / got.baseline);
-    process.stderr.write(`first window frame, CPU ${slowdown} × slower, round ${round + 1}: ` +
-                         `${got.program.toFixed(0)} ms against ${got.baseline.toFixed(0)} ms\n`);
+    process.stderr.write(`first window frame, ${slowdown.name}, round ${round + 1}: ` +
+                         `${got.program.toFixed(0)} ms against ${got.baseline.toFixed(0)} ms, ` +
+                         `«Начать» working at ${got.ready.toFixed(0)} ms\n`);
   }
-  const condition = `chromium, CPU ${slowdown}×`;
+  const condition = `chromium, ${slowdown.name}`;
   row('first window frame, web page', condition, times.program, 'ms', median(ratios).toFixed(3));
   row('first window frame, static page', condition, times.baseline, 'ms');
+  row('navigation to a working «Начать», web page', condition, times.ready, 'ms',
+      median(times.ready.map((t, i) => t / times.baseline[i])).toFixed(3));
 }
 await closeBrowser(browser);
 program.close();

@@ -65,9 +65,10 @@ WEB_PACKAGES=(
     xvfb xauth xdotool x11-utils openbox dbus dbus-x11 dbus-bin at-spi2-core
     python3 python3-pyatspi python3-gi gir1.2-atspi-2.0
     orca speech-dispatcher espeak-ng locales
-    # The site served by Debian's nginx and Apache, and keyboard runs in Firefox ESR and in
-    # WebKitGTK (its MiniBrowser, driven through WebKitWebDriver).
-    nginx apache2 firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0
+    # The site served by Debian's nginx and Apache (a new build copied over the old one by rsync),
+    # and keyboard runs in Firefox ESR and in WebKitGTK (its MiniBrowser, driven through
+    # WebKitWebDriver).
+    nginx apache2 firefox-esr rsync webkit2gtk-driver libwebkit2gtk-4.1-0
 )
 # scripts/web, in the Debian 13 root: Debian 13's Emscripten (with its LLVM, binaryen and node)
 # and CMake, the GoogleTest source for the logic tests, and the Liberation faces that the page

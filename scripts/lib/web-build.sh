@@ -46,11 +46,6 @@ build_gtest() {
 
 build_page() {
     log "building the page and the logic tests for WebAssembly in $WEB_BUILD_DIR"
-    # A build folder of the page made with Qt for WebAssembly is configured afresh.
-    if [ -f "$WEB_BUILD_DIR/CMakeCache.txt" ] && grep -q '^QT_CHAINLOAD_TOOLCHAIN_FILE' \
-        "$WEB_BUILD_DIR/CMakeCache.txt"; then
-        rm -rf "$WEB_BUILD_DIR/CMakeCache.txt" "$WEB_BUILD_DIR/CMakeFiles"
-    fi
     configure_and_build web
 }
 

@@ -20,7 +20,7 @@ web_servers_tests() {
             die "the page's offline copy failed from $kind"
     done
     for kind in node nginx; do
-        log "a school's copies of the site on $kind: half copied, mixed, two folders"
+        log "a school's copies of the site on $kind: half copied, mixed, two folders, rsync"
         node "$tests/deploy.mjs" --site "$site" --server "$kind" ||
             die "the page's worker kept a broken copy on $kind"
     done

@@ -8,7 +8,8 @@
 //   ETag only with `DeflateAlterETag NoChange`);
 // - served with `Content-Security-Policy: default-src 'self'; script-src 'self'
 //   'wasm-unsafe-eval'` the page runs a whole test and breaks no rule of the policy; under
-//   `default-src 'self'`, which forbids compiling WebAssembly, it says so in Russian.
+//   `default-src 'self'`, which forbids compiling WebAssembly, it says so in Russian; in Firefox
+//   ESR too, from nginx (Firefox words the refusal its own way, and tells of it late).
 //
 //     node tests/web/headers.mjs --site build-web/site [--server node|nginx|apache]...
 import assert from 'node:assert/strict';
@@ -19,7 +20,9 @@ import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { runCases } from './page.mjs';
 import { startServer } from './servers.mjs';
-import { launchChromium, listedFiles, readWindow, runEmptyTest, until, useLanguage, closeBrowser } from './site.mjs';
+import {
+  launchChromium, launchFirefox, listedFiles, readWindow, runEmptyTest, until, useLanguage, closeBrowser,
+} from './site.mjs';
 
 const { values: options } = parseArgs({
   options: { site: { type: 'string' }, server: { type: 'string', multiple: true } },
@@ -30,11 +33,12 @@ const kinds = options.server ?? ['node'];
 const site = mkdtempSync(join(tmpdir(), 'ddt-headers-'));
 cpSync(options.site, site, { recursive: true });
 
-const TYPES = [[/\.html$|\/$/, /^text\/html/], [/\.m?js$/, /^(text|application)\/javascript/],
+const TYPES = [[/\.html$|\/$/, /^text\/html/], [/\.css$/, /^text\/css/],
+               [/\.m?js$/, /^(text|application)\/javascript/],
                [/\.wasm$/, /^application\/wasm$/], [/\.json$/, /^application\/json/],
                [/\.svg$/, /^image\/svg\+xml/], [/\.png$/, /^image\/png$/],
                [/\.woff2$/, /^(font\/woff2|application\/font-woff2)$/]];
-const COMPRESSIBLE = /\.(html|m?js|wasm|json|svg)$|\/$/;
+const COMPRESSIBLE = /\.(html|css|m?js|wasm|json|svg)$|\/$/;
 
 function get(origin, path, headers = {}) {
   return new Promise((done, fail) => {
@@ -125,6 +129,14 @@ const browser = await launchChromium();
 const failed = await runCases(kinds.flatMap((kind) => [
   [`${kind}: types, no-cache, validators, gzip and 304s`, () => validators(kind)],
   [`${kind}: the page under a content policy`, () => contentPolicy(kind, browser)],
+  ...(kind === 'nginx' ? [[`${kind}: the page under a content policy in Firefox ESR`, async () => {
+    const firefox = await launchFirefox();
+    try {
+      await contentPolicy(kind, firefox);
+    } finally {
+      await closeBrowser(firefox);
+    }
+  }]] : []),
 ]));
 await closeBrowser(browser);
 rmSync(site, { recursive: true, force: true });

@@ -6,11 +6,16 @@
 // each row's verdict in its colour beside the right quotient. With --without, the features it
 // names (tests/web/without.mjs) are taken from the browser before the page's script runs, as
 // older browsers lack them.
+// Then, in Chromium and Firefox with every feature:
+// - a control on its way out takes no focus in its last second: Shift+Tab at once after Enter on
+//   «Начать», Tab at once after Enter on the box's OK;
+// - a folder whose logic file is cut, or whose page's script is missing or cut: the page says
+//   that loading failed (its script, or its markup where the script never runs).
 //
 //     node tests/web/keyboard_run.mjs --site build-web/site [--server node|nginx|apache]
 //         [--browser firefox|chromium|webkit] [--without dialog,locks,...]
 import assert from 'node:assert/strict';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
@@ -103,6 +108,93 @@ async function keyboardRun(server) {
   }
 }
 
+const launch = () => (options.browser === 'firefox' ? launchFirefox() : launchChromium());
+
+// What has the focus right after `key`, while the control that had it is on its way out.
+async function focusAtOnce(page, key) {
+  await page.keyboard.press(key);
+  return focused(page);
+}
+
+async function leavingControls(server) {
+  const browser = await launch();
+  try {
+    // The box's OK: Tab at once after Enter on it.
+    let page = await browser.newPage();
+    await page.goto(`${server.origin}/`);
+    await waitForStart(page);
+    await press(page, 'Tab', 'Button1', 'the first Tab');
+    await press(page, 'Enter', 'Edit1', 'Enter on «Начать»');
+    for (let i = 1; i < 10; ++i) await press(page, 'Tab', ROWS[i].entry, `Tab from row ${i}`);
+    await press(page, 'Tab', 'Button2', 'Tab from row 10');
+    await press(page, 'Enter', 'MessageOk', 'Enter on «Готово!»');
+    await press(page, 'Enter', 'Label77', 'Enter on OK');
+    const next = await focusAtOnce(page, 'Tab');
+    assert.notEqual(next, 'MessageOk', 'Tab at once after OK lands on it, unseen');
+    await page.close();
+    // «Начать»: Shift+Tab at once after Enter on it (last: the focus then leaves the page).
+    page = await browser.newPage();
+    await page.goto(`${server.origin}/`);
+    await waitForStart(page);
+    await press(page, 'Tab', 'Button1', 'the first Tab');
+    await press(page, 'Enter', 'Edit1', 'Enter on «Начать»');
+    await page.keyboard.down('Shift');
+    const back = await focusAtOnce(page, 'Tab');
+    await page.keyboard.up('Shift');
+    assert.notEqual(back, 'Button1', 'Shift+Tab at once after Enter on «Начать» lands on it, unseen');
+    await page.close();
+  } finally {
+    await closeBrowser(browser);
+  }
+}
+
+// Copies of the site beside it: the logic cut in half, the page's script missing, the script
+// cut in half (each with a gzipped copy of what it holds, for nginx).
+function brokenCopies(from, root) {
+  const cut = (dir, pattern) => {
+    const name = readdirSync(dir).find((n) => pattern.test(n));
+    const data = readFileSync(join(dir, name));
+    writeFileSync(join(dir, name), data.subarray(0, data.length >> 1));
+    writeFileSync(join(dir, `${name}.gz`), gzipSync(data.subarray(0, data.length >> 1)));
+  };
+  const copies = {};
+  for (const [folder, change] of [
+    ['cut-logic', (dir) => cut(dir, /^logic-.*\.wasm$/)],
+    ['no-script', (dir) => readdirSync(dir).filter((n) => /^page-.*\.js/.test(n))
+      .forEach((n) => rmSync(join(dir, n)))],
+    ['cut-script', (dir) => cut(dir, /^page-.*\.js$/)],
+  ]) {
+    const dir = join(root, folder);
+    mkdirSync(dir);
+    for (const name of readdirSync(from)) cpSync(join(from, name), join(dir, name));
+    change(dir);
+    copies[folder] = `/${folder}/`;
+  }
+  return copies;
+}
+
+async function failedLoads(server, copies) {
+  const browser = await launch();
+  try {
+    for (const [what, path] of Object.entries(copies)) {
+      const page = await browser.newPage();
+      await page.goto(`${server.origin}${path}`);
+      const said = await until(`the page with its ${what} to say that loading failed`, () => page.evaluate(() => {
+        const markup = document.getElementById('LoadFailed');
+        const problem = document.getElementById('problem');
+        if (markup && markup.checkVisibility({ visibilityProperty: true })) return markup.textContent;
+        return problem && !problem.hidden && problem.textContent;
+      }), 30000);
+      assert.match(said.replace(/\s+/g, ' '),
+                   /^Не удалось загрузить тест\. Проверьте подключение к сети и обновите страницу\.$/,
+                   `${what}: ${said}`);
+      await page.close();
+    }
+  } finally {
+    await closeBrowser(browser);
+  }
+}
+
 // The site as a school would copy it, in a folder every server's user may read.
 const site = mkdtempSync(join(tmpdir(), 'ddt-keyboard-'));
 cpSync(options.site, site, { recursive: true });
@@ -114,10 +206,15 @@ if (options.browser === 'webkit' && without.length) {
   writeFileSync(join(site, 'index.html'), changed);
   writeFileSync(join(site, 'index.html.gz'), gzipSync(changed));
 }
+const copies = brokenCopies(options.site, site);
 const server = await startServer(options.server, site);
-const failed = await runCases([[`a whole test by keyboard in ${options.browser} (${options.server})` +
-                                `${without.length ? ` without ${without.join(', ')}` : ''}`,
-                                () => keyboardRun(server)]]);
+const cases = [[`a whole test by keyboard in ${options.browser} (${options.server})` +
+                `${without.length ? ` without ${without.join(', ')}` : ''}`, () => keyboardRun(server)]];
+if (options.browser !== 'webkit' && !without.length) {
+  cases.push([`no focus on a control on its way out in ${options.browser}`, () => leavingControls(server)],
+             [`a cut logic, a missing or cut script in ${options.browser}`, () => failedLoads(server, copies)]);
+}
+const failed = await runCases(cases);
 await server.close();
 rmSync(site, { recursive: true, force: true });
 process.exit(failed ? 1 : 0);

@@ -14,9 +14,13 @@
 // - the browser's dark colours: the verdicts readable (4.5:1 or more);
 // - in a view as wide as the window and shorter: the page scrolls and the window keeps its size
 //   (narrower views have it in one column: views.mjs);
-// - without WebAssembly or TextEncoder, with the logic's file missing, under a content policy that
-//   forbids WebAssembly: a Russian message; under the policy the page asks for, the test runs,
-//   compiled as it downloads (instantiateStreaming);
+// - without WebAssembly or TextEncoder, with the logic's file missing or cut, the style sheet
+//   missing, under a content policy that forbids WebAssembly: a Russian message; the page's
+//   script missing or cut: the markup's own word that loading failed, «Начать» unavailable;
+//   under the policy the page asks for, the test runs, compiled as it downloads
+//   (instantiateStreaming), the logic downloaded once;
+// - «Начать» pressed before the logic has come starts the test once it has;
+// - a paste of 200,000 characters into an answer field is cut to 40;
 // - the site's files: each named after its content (but index.html and service-worker.js), each
 //   listed in build.json with its SHA-256 and size.
 //
@@ -79,6 +83,8 @@ function contrast(a, b) {
 async function russianRun(browser, server) {
   const page = await newPage(browser);
   const streamed = [];
+  const logicAsked = [];
+  page.on('request', (r) => { if (/\.wasm$/.test(r.url())) logicAsked.push(r.resourceType()); });
   await page.evaluateOnNewDocument(() => {
     const real = WebAssembly.instantiateStreaming;
     window.streamedCalls = 0;
@@ -92,6 +98,8 @@ async function russianRun(browser, server) {
   assert.equal(await page.$eval('html', (h) => h.lang), 'ru');
   assert.equal(await page.evaluate(() => window.streamedCalls), 1,
                'the logic compiles as it downloads');
+  assert.equal(logicAsked.length, 1,
+               `the logic is downloaded once, the script taking what the markup asked for (${logicAsked})`);
   void streamed;
   assert.equal(state.separatorLabel, 'разделитель символ ","');
   assert.deepEqual(await page.$eval('#Form1', (f) => {
@@ -352,20 +360,102 @@ async function cannotRun(browser, site, { before = null, serve = {}, expected })
 async function unableBrowsers(browser) {
   const site = options.site;
   const tooOld = /^Этот браузер не может показать тест: он не умеет запускать WebAssembly\. Откройте/;
+  // The markup asks for the logic as soon as it is read, before the script can know that the
+  // browser cannot run it; the script never asks for it again.
+  const once = (requested) => requested.filter((p) => p.endsWith('.wasm')).length <= 1;
   let requested = await cannotRun(browser, site, {
     before: () => { delete window.WebAssembly; }, expected: tooOld });
-  assert.ok(!requested.some((p) => p.endsWith('.wasm')), 'the logic is not downloaded');
+  assert.ok(once(requested), `the logic is downloaded once at most (${requested})`);
   // Edge before 79: WebAssembly, but no TextEncoder.
   requested = await cannotRun(browser, site, {
     before: () => { delete window.TextEncoder; },
     expected: /^Этот браузер не может показать тест\. Откройте страницу в другом браузере/ });
-  assert.ok(!requested.some((p) => p.endsWith('.wasm')), 'the logic is not downloaded');
-  await cannotRun(browser, site, {
-    serve: { missing: /\.wasm$/ },
-    expected: /^Не удалось загрузить тест\. Проверьте подключение к сети и обновите страницу\.$/ });
+  assert.ok(once(requested), `the logic is downloaded once at most (${requested})`);
+  const notLoaded = /^Не удалось загрузить тест\. Проверьте подключение к сети и обновите страницу\.$/;
+  await cannotRun(browser, site, { serve: { missing: /\.wasm$/ }, expected: notLoaded });
+  // A logic file cut on its way is the loading's fault, not the browser's.
+  await cannotRun(browser, site, { serve: { cut: /\.wasm$/ }, expected: notLoaded });
+  await cannotRun(browser, site, { serve: { missing: /\.css$/ }, expected: notLoaded });
   await cannotRun(browser, site, {
     serve: { headers: { 'Content-Security-Policy': "default-src 'self'" } },
     expected: /^Настройки сайта .*WebAssembly запрещён/ });
+  // The page's script missing (a new index.html copied before its script) or cut: the markup
+  // itself says so, and «Начать» shows as unavailable.
+  await markupSaysNotLoaded(browser, site, { missing: /^\/page-.*\.js$/ });
+  await markupSaysNotLoaded(browser, site, { cut: /^\/page-.*\.js$/ });
+}
+
+// Where the page's script never runs, the markup's own word comes after a while, in sight, and
+// «Начать» is unavailable (a screen reader says so) rather than dead.
+async function markupSaysNotLoaded(browser, site, serve) {
+  const server = await serveSite(site, 0, null, serve);
+  try {
+    const page = await browser.newPage();
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    const said = await page.waitForFunction(() => {
+      const word = document.getElementById('LoadFailed');
+      return word && word.checkVisibility({ visibilityProperty: true }) &&
+        word.getBoundingClientRect().height > 0 && word.textContent;
+    }, { timeout: 30000 }).then((h) => h.jsonValue()).catch(async (error) => {
+      throw new Error(`no word of the failed load (${JSON.stringify(serve)}): ${error.message}; ` +
+                      `the page shows: ${await page.evaluate(() => document.body.innerText)}`);
+    });
+    assert.match(said.replace(/\s+/g, ' '),
+                 /^Не удалось загрузить тест\. Проверьте подключение к сети и обновите страницу\.$/);
+    assert.equal(await page.$eval('#LoadFailed', (p) => p.getAttribute('role')), 'alert');
+    assert.ok(await page.$eval('#Button1', (b) => b.disabled), '«Начать» is unavailable');
+    const find = (node) => (node.role === 'button' && node.name === 'Начать' ? node
+      : (node.children ?? []).map(find).find(Boolean));
+    const button = find(await page.accessibility.snapshot());
+    assert.ok(button?.disabled, `a screen reader hears «Начать» unavailable: ${JSON.stringify(button)}`);
+    await page.close();
+  } finally {
+    server.close();
+  }
+}
+
+// «Начать» pressed as soon as it can be, before the logic has come (its file held back): the
+// press starts the test once the logic is ready, and the focus goes to row 1.
+async function earlyPress(browser) {
+  const server = await serveSite(options.site, 0, null, { slow: /\.wasm$/, slowMs: 4000 });
+  try {
+    const page = await newPage(browser);
+    await page.goto(`http://127.0.0.1:${server.address().port}/`, { waitUntil: 'domcontentloaded' });
+    await page.waitForFunction(() => !document.getElementById('Button1').disabled,
+                               { timeout: 20000 });
+    const before = await windowState(page);
+    assert.ok(!before.ready, 'the logic is still on its way when «Начать» is pressed');
+    await page.focus('#Button1');
+    await page.keyboard.press('Enter');
+    const state = await waitFor(page, 'the ten problems after the early press',
+                                (s) => s.ready && s.panel && s.rows.every((r) => r.dividend) && s);
+    assert.equal(state.focus, 'Edit1', 'the focus is on row 1');
+    assert.match(state.timeLeft, /^Осталось: (10:00|9:5\d)$/);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  } finally {
+    server.close();
+  }
+}
+
+// An answer field takes no more than any real answer needs: a long paste is cut, and the running
+// record stays small.
+async function longPaste(browser, server) {
+  const page = await newPage(browser);
+  await openSite(page, server);
+  await click(page, 'Button1');
+  await waitFor(page, 'the ten problems', (s) => s.panel && s.focus === 'Edit1' && s);
+  const session = await page.createCDPSession();
+  await session.send('Input.insertText', { text: '1'.repeat(200000) });
+  await session.detach();
+  const state = await waitFor(page, 'the pasted answer', (s) => s.rows[0].entry && s);
+  assert.equal(state.rows[0].entry, '1'.repeat(40), 'the paste is cut to 40 characters');
+  const recordSize = await page.evaluate(() => {
+    const key = Object.keys(sessionStorage).find((k) => /record/.test(k));
+    return key ? sessionStorage.getItem(key).length : -1;
+  });
+  assert.ok(recordSize > 0 && recordSize < 4000, `the running record is small (${recordSize})`);
+  await page.close();
 }
 
 // The policy the page asks for (docs/web.md): nothing refused, the test runs.
@@ -421,6 +511,8 @@ const failed = await runCases([['a whole test in Russian', russianRun],
                                ['the browser\'s dark colours', darkColours],
                                ['a view smaller than the window', smallView],
                                ['where the page cannot run', unableBrowsers],
+                               ['«Начать» pressed before the logic has come', earlyPress],
+                               ['a long paste into an answer field', longPaste],
                                ['under the content policy', underThePolicy],
                                ['the site\'s files', siteFiles]],
                              browser, server);

@@ -22,10 +22,13 @@ const TYPES = {
 
 // Starts the server on `port` (0: any free one) of the loopback; resolves to it once listening.
 // `headers` are sent with every answer (a content policy, say); a path that `missing` matches is
-// not found.
-export function serveSite(siteDir, port = 0, log = null, { headers: more = {}, missing = null } = {}) {
+// not found, one that `cut` matches is sent only in part (its first half, as a copy still being
+// written), and one that `slow` matches is answered `slowMs` late.
+export function serveSite(siteDir, port = 0, log = null,
+                          { headers: more = {}, missing = null, cut = null, slow = null,
+                            slowMs = 0 } = {}) {
   const root = resolve(siteDir);
-  const server = createServer((request, response) => {
+  const answer = (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
     if (!file.startsWith(root) || !existsSync(file) || !statSync(file).isFile() ||
@@ -40,6 +43,14 @@ export function serveSite(siteDir, port = 0, log = null, { headers: more = {}, m
       ...more,
     };
     let body = file;
+    if (cut && cut.test(path)) {
+      const whole = readFileSync(file);
+      const part = whole.subarray(0, whole.length >> 1);
+      headers['Content-Length'] = part.length;
+      if (log) log(path, part.length, 200);
+      response.writeHead(200, headers).end(part);
+      return;
+    }
     if (/\bgzip\b/.test(request.headers['accept-encoding'] ?? '') && existsSync(file + '.gz')) {
       body = file + '.gz';
       headers['Content-Encoding'] = 'gzip';
@@ -60,6 +71,11 @@ export function serveSite(siteDir, port = 0, log = null, { headers: more = {}, m
     headers['Content-Length'] = data.length;
     if (log) log(path, data.length, 200);
     response.writeHead(200, headers).end(data);
+  };
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    if (slow && slow.test(path)) setTimeout(() => answer(request, response), slowMs);
+    else answer(request, response);
   });
   return new Promise((done) => server.listen(port, '127.0.0.1', () => done(server)));
 }

@@ -230,7 +230,7 @@ DeflateAlterETag NoChange
     Require all granted
     DirectoryIndex index.html
     # The site's pre-compressed copies are not used; mod_deflate compresses as it sends.
-    AddOutputFilterByType DEFLATE text/html text/javascript application/json application/wasm image/svg+xml
+    AddOutputFilterByType DEFLATE text/html text/css text/javascript application/json application/wasm image/svg+xml
     Header set Cache-Control "no-cache"
 ${extra}
 </Directory>

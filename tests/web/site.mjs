@@ -4,7 +4,7 @@
 // page's service worker keeps.
 import puppeteer from 'puppeteer-core';
 import { createHash } from 'node:crypto';
-import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
@@ -77,9 +77,11 @@ const NUMBER = /^\d+([,.]\d+)?$/;
 // For evaluateOnNewDocument: notes the page's first registration of its worker, whether the
 // page had started then (as waitForStart sees it) and what it had loaded by then, and what became of the worker it installed:
 // window.worker is 'activated' or 'redundant' (its installation failed) once settled.
+// (The second registration, for the folder's address without its final "/", is left alone.)
 export function noteRegistration() {
   const register = ServiceWorkerContainer.prototype.register;
   ServiceWorkerContainer.prototype.register = function (...args) {
+    if (args[1]?.scope) return register.apply(this, args);
     if (window.registeredAfterStart === undefined) {
       window.loadedBeforeRegistration = [location.pathname,
         ...performance.getEntriesByType('resource').map((entry) => new URL(entry.name).pathname)];
@@ -149,9 +151,7 @@ const sha256 = (data) => createHash('sha256').update(data).digest('hex');
 // script, which the browser keeps.
 export function listedFiles(site) {
   const manifest = JSON.parse(readFileSync(join(site, 'build.json'), 'utf8'));
-  let files = manifest.files;
-  if (!Array.isArray(files)) files = Object.entries(files).map(([name, f]) => ({ name, ...f }));
-  return files.map((f) => ({ name: f.name ?? f.path, sha256: f.sha256, size: f.size ?? f.bytes }))
+  return manifest.files.map((f) => ({ name: f.name, sha256: f.sha256, size: f.bytes }))
     .filter((f) => !/\.gz$|^(service-worker\.js|build\.json)$/.test(f.name));
 }
 
@@ -161,17 +161,9 @@ function writeListed(site, name, data) {
   writeFileSync(join(site, name), data);
   writeFileSync(join(site, `${name}.gz`), gzipSync(data, { level: 9 }));
   const manifest = JSON.parse(readFileSync(join(site, 'build.json'), 'utf8'));
-  const entry = { sha256: sha256(data), size: data.length };
-  if (Array.isArray(manifest.files)) {
-    const key = manifest.files.some((f) => f.path !== undefined) ? 'path' : 'name';
-    const at = manifest.files.findIndex((f) => f[key] === name);
-    const sizeKey = manifest.files.some((f) => f.bytes !== undefined) ? 'bytes' : 'size';
-    const row = { ...(at >= 0 ? manifest.files[at] : {}), [key]: name, sha256: entry.sha256,
-                  [sizeKey]: entry.size };
-    if (at >= 0) manifest.files[at] = row; else manifest.files.push(row);
-  } else {
-    manifest.files[name] = { ...manifest.files[name], ...entry };
-  }
+  const row = { name, sha256: sha256(data), bytes: data.length };
+  const at = manifest.files.findIndex((f) => f.name === name);
+  if (at >= 0) manifest.files[at] = row; else manifest.files.push(row);
   writeFileSync(join(site, 'build.json'), JSON.stringify(manifest, null, 1));
   writeFileSync(join(site, 'build.json.gz'), gzipSync(readFileSync(join(site, 'build.json'))));
 }
@@ -190,6 +182,48 @@ export function makeBuild(from, to, tag, size = 200000) {
   const name = `late.${sha256(late).slice(0, 12)}.bin`;
   writeListed(to, name, late);
   return { dir: to, tag, late: name, files: listedFiles(to) };
+}
+
+// A next build as the site's own build would make it, every file that changes under a new name:
+// its logic (a custom section more, named `tag`), its style sheet and its script (which name the
+// new logic and its size) under new hashed names, the page naming them, build.json listing
+// them. Without a late file; `tag` shows in the page as makeBuild's does.
+export function makeRenamedBuild(from, to, tag) {
+  rmSync(to, { recursive: true, force: true });
+  cpSync(from, to, { recursive: true });
+  const find = (pattern) => readdirSync(to).find((n) => pattern.test(n));
+  const renamed = {};
+  const rename = (pattern, change) => {
+    const old = find(pattern);
+    const data = change(readFileSync(join(to, old)));
+    const [, stem, ext] = /^(.*)-[0-9a-f]{12}(\.\w+)$/.exec(old);
+    const name = `${stem}-${sha256(data).slice(0, 12)}${ext}`;
+    rmSync(join(to, old));
+    rmSync(join(to, `${old}.gz`), { force: true });
+    writeFileSync(join(to, name), data);
+    writeFileSync(join(to, `${name}.gz`), gzipSync(data, { level: 9 }));
+    renamed[old] = name;
+    return { old, name, data };
+  };
+  const label = Buffer.from(tag);
+  const logic = rename(/^logic-.*\.wasm$/, (data) => Buffer.concat([
+    data, Buffer.from([0, label.length + 5, 4]), Buffer.from('next'), label]));
+  rename(/^window-.*\.css$/, (data) => Buffer.concat([data, Buffer.from(`/* build ${tag} */\n`)]));
+  rename(/^page-.*\.js$/, (data) => Buffer.from(`${data.toString()
+    .split(logic.old).join(logic.name)
+    .replace(/LOGIC_BYTES = Number\("\d+"\)/, `LOGIC_BYTES = Number("${logic.data.length}")`)}// build ${tag}\n`));
+  let page = readFileSync(join(to, 'index.html'), 'utf8');
+  for (const [old, name] of Object.entries(renamed)) page = page.split(old).join(name);
+  page = page.replace(/<\/body>/i, `<!-- build ${tag} --></body>`);
+  writeFileSync(join(to, 'index.html'), page);
+  writeFileSync(join(to, 'index.html.gz'), gzipSync(Buffer.from(page), { level: 9 }));
+  const files = readdirSync(to).filter((n) => !/\.gz$|^build\.json$/.test(n)).map((name) => {
+    const data = readFileSync(join(to, name));
+    return { name, sha256: sha256(data), bytes: data.length };
+  });
+  writeFileSync(join(to, 'build.json'), `${JSON.stringify({ files }, null, 1)}\n`);
+  writeFileSync(join(to, 'build.json.gz'), gzipSync(readFileSync(join(to, 'build.json'))));
+  return { dir: to, tag, renamed, files: listedFiles(to) };
 }
 
 // Which build the page in the tab shows (the tag of makeBuild).

@@ -28,6 +28,11 @@ namespace {
 
 namespace Layout = WindowLayout;
 
+// The most an answer field takes: several times the longest quotient the test asks (at most 15
+// significant digits), so that a paste of a whole text cannot make the running record too big
+// for the tab's storage.
+constexpr int EntryMaxLength = 40;
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -211,8 +216,8 @@ void WriteRows(Page& page) {
              "</span>";
         m += "<input id=\"" + name(Column::Entry) +
              "\" type=\"text\" inputmode=\"decimal\" autocomplete=\"off\" autocorrect=\"off\" "
-             "autocapitalize=\"off\" spellcheck=\"false\" aria-labelledby=\"" +
-             labelledBy + "\">";
+             "autocapitalize=\"off\" spellcheck=\"false\" maxlength=\"" +
+             std::to_string(EntryMaxLength) + "\" aria-labelledby=\"" + labelledBy + "\">";
         m += "<span id=\"" + labelledBy + "\" hidden>" + number + "</span>";
         m += "<span class=\"cell verdict\" id=\"" + name(Column::Verdict) + "\"></span>";
         m += "<span class=\"cell\" id=\"" + name(Column::Answer) + "\"></span>";
@@ -255,8 +260,8 @@ Page MakeWindow() {
             }
             break;
         case Layout::Kind::Button:
-            m += "<button type=\"button\" id=\"" + id + "\"" + (id == "Button1" ? "" : " hidden") +
-                 ">" + text + "</button>\n";
+            m += "<button type=\"button\" id=\"" + id + "\"" +
+                 (id == "Button1" ? " disabled" : " hidden") + ">" + text + "</button>\n";
             break;
         case Layout::Kind::TimeLeft:
             m += "<p class=\"label\" id=\"" + id + "\" role=\"timer\" hidden></p>\n";

@@ -62,22 +62,18 @@ names.ICON_PNG = hashed('decimal-division-test', '.png',
                         readFileSync(join(root, 'ui/icons/decimal-division-test.png')));
 names.CSS = hashed('window', '.css',
                    Buffer.from(substitute(readFileSync(join(page, 'window.css'), 'utf8'), names)));
-names.LOGIC_WASM = hashed('logic', '.wasm', readFileSync(join(buildDir, 'bin/page_logic.wasm')));
+const logic = readFileSync(join(buildDir, 'bin/page_logic.wasm'));
+names.LOGIC_WASM = hashed('logic', '.wasm', logic);
+names.LOGIC_BYTES = String(logic.length);
 names.TIMER_JS = hashed('timer', '.js', Buffer.from(script('timer.js')));
 names.PAGE_JS = hashed('page', '.js',
                        Buffer.from(substitute(script('page.js'), names)));
 write('index.html', Buffer.from(substitute(readFileSync(join(page, 'index.html'), 'utf8'), names)));
 
-// The offline copy keeps every file of this build; its cache is named after the build.
-const version = sha256(files.map((f) => f.sha256).join('\n')).slice(0, 12);
-const worker = script('service-worker.js')
-  .replace(/@SITE_FILES@/g, files.filter((f) => f.name !== 'index.html')
-    .map((f) => JSON.stringify(f.name)).join(', '))
-  .replace(/@VERSION@/g, version);
-write('service-worker.js', Buffer.from(worker));
+// The offline copy reads the build's files from build.json, and names its cache after it.
+write('service-worker.js', Buffer.from(script('service-worker.js')));
 
-writeFileSync(join(siteDir, 'build.json'),
-              `${JSON.stringify({ version, files }, null, 1)}\n`);
+writeFileSync(join(siteDir, 'build.json'), `${JSON.stringify({ files }, null, 1)}\n`);
 
 // The download: what a first visit loads, gzipped where the server can send it so.
 let total = 0;

@@ -4,27 +4,44 @@
 (function () {
     "use strict";
     var LOGIC = "@LOGIC_WASM@";
+    // The logic's size as built: a file that arrives shorter was cut on its way (a copy of the
+    // site still running, a connection lost), which is not the browser's fault.
+    var LOGIC_BYTES = Number("@LOGIC_BYTES@");
     var TIMER = "@TIMER_JS@";
     var RECORD = "decimal-division-test.record";
     var GRADED = "decimal-division-test.graded.";
 
     var problem = document.getElementById("problem");
+    // The markup's own word for a page whose script or logic never comes; the page takes it away
+    // once its test is ready, or says what went wrong instead.
+    var loadFailed = document.getElementById("LoadFailed");
     var tooOld = " Откройте страницу в другом браузере или в новой версии этого: в Chrome, " +
         "Firefox, Edge, Safari или Яндекс Браузере.";
-    var wasmForbidden = false;
+    var notLoaded = "Не удалось загрузить тест. Проверьте подключение к сети и обновите страницу.";
+
+    function dropLoadFailed() {
+        if (loadFailed && loadFailed.parentNode) {
+            loadFailed.parentNode.removeChild(loadFailed);
+        }
+    }
 
     function fail(text) {
+        dropLoadFailed();
         document.getElementById("Form1").hidden = true;
         problem.textContent = text;
         problem.hidden = false;
     }
 
-    // A content policy that forbids WebAssembly says so only through this event.
-    document.addEventListener("securitypolicyviolation", function (event) {
-        if (/wasm/.test(event.blockedURI) || /wasm/.test(event.violatedDirective)) {
-            wasmForbidden = true;
+    // Whether the browser refuses to compile WebAssembly at all (a content policy without
+    // 'wasm-unsafe-eval'), tried on the smallest module there is; every browser says so its own
+    // way, and some only after the page has chosen its message.
+    function wasmRefused() {
+        try {
+            return !(new WebAssembly.Module(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0])));
+        } catch (error) {
+            return true;
         }
-    });
+    }
 
     // The logic needs WebAssembly's first version alone, and passes no 64-bit number.
     if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
@@ -34,6 +51,12 @@
     // Edge before 79 runs WebAssembly but cannot pass the logic its texts.
     if (typeof TextEncoder !== "function" || typeof TextDecoder !== "function") {
         fail("Этот браузер не может показать тест." + tooOld);
+        return;
+    }
+    if (wasmRefused()) {
+        fail("Настройки сайта (его политика безопасности содержимого) не дают браузеру " +
+             "запустить тест: WebAssembly запрещён. Попросите администратора сайта разрешить " +
+             "'wasm-unsafe-eval'.");
         return;
     }
 
@@ -71,8 +94,16 @@
         return { wasi_snapshot_preview1: wasi, env: env };
     }
 
+    // A logic file shorter or longer than the build's is a loading failure, not a browser's.
+    function whole(bytes) {
+        if (bytes.byteLength !== LOGIC_BYTES) {
+            throw new Error(LOGIC + ": " + bytes.byteLength + " bytes, not " + LOGIC_BYTES);
+        }
+        return bytes;
+    }
+
     // Compiled while it downloads where the server says it is WebAssembly; otherwise read whole
-    // first.
+    // first. (The markup has asked for the file already, as soon as it was read.)
     function loadLogic() {
         var request = fetch(LOGIC, { credentials: "same-origin" }).then(function (response) {
             if (!response.ok) {
@@ -84,17 +115,24 @@
             return request.then(function (response) {
                 var type = response.headers.get("Content-Type") || "";
                 if (/^application\/wasm\b/.test(type)) {
-                    return WebAssembly.instantiateStreaming(response, imports());
+                    var copy = response.clone();
+                    return WebAssembly.instantiateStreaming(response, imports())
+                        .catch(function (error) {
+                            return copy.arrayBuffer().then(function (bytes) {
+                                whole(bytes);
+                                throw error;
+                            });
+                        });
                 }
                 return response.arrayBuffer().then(function (bytes) {
-                    return WebAssembly.instantiate(bytes, imports());
+                    return WebAssembly.instantiate(whole(bytes), imports());
                 });
             });
         }
         return request.then(function (response) {
             return response.arrayBuffer();
         }).then(function (bytes) {
-            return WebAssembly.instantiate(bytes, imports());
+            return WebAssembly.instantiate(whole(bytes), imports());
         });
     }
 
@@ -128,6 +166,19 @@
     });
 
     var messageOpen = false;
+
+    // «Начать» is unavailable in the markup until this script runs; from then on a press is
+    // never lost: made before the test is ready, it starts the test once it is.
+    var ready = false;
+    var startPressed = false;
+    Button1.disabled = false;
+    Button1.addEventListener("click", function () {
+        if (ready) {
+            Button1Click();
+        } else {
+            startPressed = true;
+        }
+    });
     var announcementCleared = 0;
     // The window's scale (fit) and the box's opening, from which a press on it counts.
     var scale = 1;
@@ -733,7 +784,6 @@
     }
 
     function wire() {
-        Button1.addEventListener("click", Button1Click);
         Button2.addEventListener("click", grade);
         entries.forEach(function (entry, i) {
             entry.addEventListener("input", function (event) {
@@ -886,15 +936,39 @@
     }
 
     // Where the browser can keep the site, it does, once the test has begun: the next visit loads
-    // without a connection.
+    // without a connection. The folder's address without its final "/" is beyond the worker's
+    // own reach; where the server lets it (Service-Worker-Allowed), a second registration
+    // covers that address too.
     function keepForOffline() {
-        if ("serviceWorker" in navigator) {
-            navigator.serviceWorker.register("service-worker.js").catch(function (error) {
-                console.warn(error);
-            });
+        if (!("serviceWorker" in navigator)) {
+            return;
+        }
+        var workers = navigator.serviceWorker;
+        var folder = location.pathname.replace(/[^\/]*$/, "");
+        workers.register("service-worker.js").then(function () {
+            if (folder.length > 1) {
+                return workers.register("service-worker.js", { scope: folder.slice(0, -1) });
+            }
+        }).catch(function (error) {
+            console.warn(error);
+        });
+    }
+
+    // The test ready: the markup's word of a failed load goes, and a press of «Начать» made
+    // while the page was loading starts it.
+    function started() {
+        ready = true;
+        dropLoadFailed();
+        if (startPressed && sheet().state === "Ready") {
+            Button1Click();
         }
     }
 
+    // A deferred script runs once the style sheet has come; without it the window is not drawn.
+    if (getComputedStyle(Form1).position !== "relative") {
+        fail(notLoaded);
+        return;
+    }
     fit();
     window.addEventListener("resize", fit);
     loadLogic().then(function (made) {
@@ -903,18 +977,13 @@
             logic._initialize();
         }
         wire();
-        return begin().then(keepForOffline);
+        return begin().then(started).then(keepForOffline);
     }, function (error) {
         console.error(error);
-        if (wasmForbidden || /wasm|WebAssembly/i.test(String(error)) &&
-            /refused|content security|unsafe-eval/i.test(String(error))) {
-            fail("Настройки сайта (его политика безопасности содержимого) не дают браузеру " +
-                 "запустить тест: WebAssembly запрещён. Попросите администратора сайта разрешить " +
-                 "'wasm-unsafe-eval'.");
-        } else if (error instanceof WebAssembly.CompileError || error instanceof WebAssembly.LinkError) {
+        if (error instanceof WebAssembly.CompileError || error instanceof WebAssembly.LinkError) {
             fail("Этот браузер не может запустить тест." + tooOld);
         } else {
-            fail("Не удалось загрузить тест. Проверьте подключение к сети и обновите страницу.");
+            fail(notLoaded);
         }
     }).catch(function (error) {
         console.error(error);

@@ -8,11 +8,14 @@
 // builds) is never taken: the pupil keeps the last complete build, and gets the new one at the
 // first visit after its copy is complete has been taken (a reload).
 //
-// The worker's caches are named after its scope: two copies of the site in two folders of one
-// server keep a copy each, and each clears only its own old builds.
+// The worker's caches are named after its folder: two copies of the site in two folders of one
+// server keep a copy each, and each clears only its own old builds. A second registration, for
+// the folder's address without its final "/", shares them and sends that address to the folder.
 "use strict";
 
-var SCOPE = self.registration.scope;
+// The folder the site is in, whichever of its two addresses the registration is for.
+var SCOPE = self.registration.scope.replace(/\/?$/, "/");
+var BARE = SCOPE.slice(0, -1);
 var PREFIX = "decimal-division-test " + SCOPE + " ";
 // What says which build is current, and which was before it, in a cache of its own.
 var STATE = PREFIX + "state";
@@ -27,19 +30,11 @@ function hex(buffer) {
     }).join("");
 }
 
-// The files of a build.json, as [{name, sha256, size}]: a list of entries, or an object from
-// name to entry, with "name" or "path", and "size" or "bytes".
+// The files of a build.json ({"files": [{"name", "sha256", "bytes"}]}, as the site's build writes
+// it), as [{name, sha256, size}].
 function listedFiles(manifest) {
-    var files = manifest.files;
-    if (!Array.isArray(files)) {
-        files = Object.keys(files || {}).map(function (name) {
-            return Object.assign({name: name}, files[name]);
-        });
-    }
-    return files.map(function (file) {
-        return {name: String(file.name || file.path).replace(/^\.\//, ""),
-                sha256: String(file.sha256).toLowerCase(),
-                size: Number(file.size !== undefined ? file.size : file.bytes)};
+    return manifest.files.map(function (file) {
+        return {name: String(file.name), sha256: String(file.sha256), size: Number(file.bytes)};
     }).filter(function (file) {
         return !NOT_KEPT.test(file.name);
     });
@@ -193,8 +188,15 @@ function fromBuilds(request) {
 self.addEventListener("fetch", function (event) {
     var request = event.request;
     var url = new URL(request.url);
-    if (request.method !== "GET" || url.origin !== self.location.origin ||
-        url.href.indexOf(SCOPE) !== 0) {
+    if (request.method !== "GET" || url.origin !== self.location.origin) {
+        return;
+    }
+    // The folder's address without its final "/": on to the folder, as the server would send it.
+    if (request.mode === "navigate" && url.origin + url.pathname === BARE) {
+        event.respondWith(Response.redirect(SCOPE + url.search, 301));
+        return;
+    }
+    if (url.href.indexOf(SCOPE) !== 0) {
         return;
     }
     var path = url.href.slice(SCOPE.length).replace(/[?#].*$/, "");
