@@ -965,7 +965,8 @@
     }
 
     // A deferred script runs once the style sheet has come; without it the window is not drawn.
-    if (getComputedStyle(Form1).position !== "relative") {
+    // Asked of a rule that holds in every view (a narrow one has the window in a column).
+    if (getComputedStyle(problem).maxWidth === "none") {
         fail(notLoaded);
         return;
     }
