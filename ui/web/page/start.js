@@ -1,7 +1,9 @@
 // The page's start, once every part before it is in place.
 
 // A deferred script runs once the style sheet has come; without it the window is not drawn.
-if (getComputedStyle(Form1).position !== "relative") {
+// The time left's live region is out of sight by the sheet's rule in every view (where the
+// view is narrower than the window, the window itself is not placed).
+if (getComputedStyle(TimeLeftAnnouncer).position !== "absolute") {
     fail(notLoaded);
     return;
 }
