@@ -48,13 +48,18 @@ target_link_options(make_page PRIVATE -sNODERAWFS=1)
 
 set(page_sources ${CMAKE_CURRENT_LIST_DIR}/web/page)
 set(page_out ${PROJECT_BINARY_DIR}/page)
+# The page's script is made of parts (web/page/page_parts.txt, which make_site.mjs joins); their
+# texts count among the faces' letters.
+file(STRINGS ${page_sources}/page_parts.txt page_parts REGEX "^[^#]")
+list(TRANSFORM page_parts PREPEND ${page_sources}/)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page_sources}/page_parts.txt)
 add_custom_command(
     OUTPUT ${page_out}/index.html ${page_out}/window.css ${page_out}/serif.letters
            ${page_out}/sans.letters ${page_out}/layout.json
     COMMAND ${CMAKE_COMMAND} -E make_directory ${page_out}
     COMMAND node $<TARGET_FILE:make_page> ${page_sources}/index.html ${page_sources}/page.css
-            ${page_out} ${page_sources}/page.js
-    DEPENDS make_page ${page_sources}/index.html ${page_sources}/page.css ${page_sources}/page.js
+            ${page_out} ${page_parts}
+    DEPENDS make_page ${page_sources}/index.html ${page_sources}/page.css ${page_parts}
     COMMENT "Writing the page's window from the window's layout"
     VERBATIM)
 

@@ -199,19 +199,21 @@ void WriteRows(Page& page) {
         };
         using Layout::Column;
         const std::string number = std::to_string(i + 1) + ".";
-        // The entry is named by its problem in words (page.js writes them), which speech
-        // servers pass on whole. The cells show the digits and are left out of the tree, or a
-        // reader would read the problem twice, the second time as speech servers take a
-        // decimal apart ("6,3" as "6 ,3").
+        // The entry is named by its problem in words (the page's window.js writes them), which
+        // speech servers pass on whole. The cells show the digits and are left out of the tree,
+        // or a reader would read the problem twice, the second time as speech servers take a
+        // decimal apart ("6,3" as "6 ,3"). The page finds the cells it writes by their data-cell.
         const std::string labelledBy = name(Column::Entry) + "Problem";
         const std::string shownOnly = "\" aria-hidden=\"true\">";
         std::string& m = page.markup;
         m += "<div class=\"row\">";
         m += "<span class=\"cell\" id=\"" + name(Column::Number) + shownOnly + number + "</span>";
-        m += "<span class=\"cell\" id=\"" + name(Column::Dividend) + shownOnly + "</span>";
+        m += "<span class=\"cell\" data-cell=\"dividend\" id=\"" + name(Column::Dividend) +
+             shownOnly + "</span>";
         m += "<span class=\"cell\" id=\"" + name(Column::Colon) + shownOnly + Layout::ColonText +
              "</span>";
-        m += "<span class=\"cell\" id=\"" + name(Column::Divisor) + shownOnly + "</span>";
+        m += "<span class=\"cell\" data-cell=\"divisor\" id=\"" + name(Column::Divisor) +
+             shownOnly + "</span>";
         m += "<span class=\"cell\" id=\"" + name(Column::Equals) + shownOnly + Layout::EqualsText +
              "</span>";
         m += "<input id=\"" + name(Column::Entry) +
@@ -219,8 +221,10 @@ void WriteRows(Page& page) {
              "autocapitalize=\"off\" spellcheck=\"false\" maxlength=\"" +
              std::to_string(EntryMaxLength) + "\" aria-labelledby=\"" + labelledBy + "\">";
         m += "<span id=\"" + labelledBy + "\" hidden>" + number + "</span>";
-        m += "<span class=\"cell verdict\" id=\"" + name(Column::Verdict) + "\"></span>";
-        m += "<span class=\"cell\" id=\"" + name(Column::Answer) + "\"></span>";
+        m += "<span class=\"cell verdict\" data-cell=\"verdict\" id=\"" + name(Column::Verdict) +
+             "\"></span>";
+        m +=
+            "<span class=\"cell\" data-cell=\"answer\" id=\"" + name(Column::Answer) + "\"></span>";
         m += "</div>\n";
         for (const Layout::ColumnLayout& column : Layout::Columns) {
             const bool entry = column.column == Column::Entry;
@@ -251,7 +255,7 @@ Page MakeWindow() {
             } else if (id == "Label3") {
                 m += "<h1 class=\"label\" id=\"" + id + "\">" + text + "</h1>\n";
             } else if (id == "Label77") {
-                // Named by the mark (page.js), its text out of the tree: a reader given a focused
+                // Named by the mark (window.js), its text out of the tree: a reader given a focused
                 // paragraph's name and its text says both.
                 m += "<p class=\"label\" id=\"" + id + "\" tabindex=\"-1\" aria-label=\"" + text +
                      "\" hidden><span aria-hidden=\"true\">" + text + "</span></p>\n";

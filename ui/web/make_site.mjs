@@ -53,6 +53,11 @@ function substitute(text, names) {
 const withoutLineComments = (text) => text.split('\n').filter((line) => !/^\s*\/\//.test(line)).join('\n');
 const script = (name) => withoutLineComments(readFileSync(join(pageSources, name), 'utf8'));
 
+// The page's script: its parts (page/page_parts.txt) in their order inside one function.
+const pageParts = readFileSync(join(pageSources, 'page_parts.txt'), 'utf8').split('\n')
+  .map((line) => line.trim()).filter((line) => line && !line.startsWith('#'));
+const pageScript = () => `(function () {\n"use strict";\n${pageParts.map(script).join('')}})();\n`;
+
 const names = {};
 names.SERIF = hashed('serif', '.woff2', readFileSync(join(page, 'serif.woff2')));
 names.SANS = hashed('sans', '.woff2', readFileSync(join(page, 'sans.woff2')));
@@ -67,7 +72,7 @@ names.LOGIC_WASM = hashed('logic', '.wasm', logic);
 names.LOGIC_BYTES = String(logic.length);
 names.TIMER_JS = hashed('timer', '.js', Buffer.from(script('timer.js')));
 names.PAGE_JS = hashed('page', '.js',
-                       Buffer.from(substitute(script('page.js'), names)));
+                       Buffer.from(substitute(pageScript(), names)));
 write('index.html', Buffer.from(substitute(readFileSync(join(page, 'index.html'), 'utf8'), names)));
 
 // The offline copy reads the build's files from build.json, and names its cache after it.
