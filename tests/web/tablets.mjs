@@ -202,8 +202,22 @@ async function touchRun(browser, server, device, table) {
 }
 
 // A pupil who taps «Готово!» twice: the second tap, `delay` ms after the first, lands where
-// «Готово!» was, and a tap on OK at once; neither closes the box, a tap on OK later does.
+// «Готово!» was, and a tap on OK at once; neither closes the box, a tap on OK later does. The tap
+// on OK must come within 0.7 s of the box opening to try that moment: where a busy machine makes
+// it later, the pupil's test is taken again, up to five times.
 async function doubleTap(browser, server, device, delay) {
+  const tries = [];
+  for (let attempt = 1; attempt <= 5; ++attempt) {
+    const late = await doubleTapOnce(browser, server, device, delay);
+    if (!late) return;
+    tries.push(late);
+  }
+  assert.fail(`${device.name}: the taps in the box came too late to try the moment after it ` +
+              `opened, in five tests: ${tries.join('; ')}`);
+}
+
+// One such test; what came too late, or nothing where the box stood the taps.
+async function doubleTapOnce(browser, server, device, delay) {
   const page = await openOn(browser, server, device);
   await waitFor(page, 'the window with «Начать»', (s) => s.ready && s.started && s);
   await tap(page, 'Button1');
@@ -235,8 +249,11 @@ async function doubleTap(browser, server, device, delay) {
   const after = presses.filter((p) => p.boxOpenFor !== null)
     .map((p) => `${p.on} ${Math.round(p.boxOpenFor)} ms`);
   const onOk = presses.find((p) => p.on === 'MessageOk');
-  assert.ok(after.length === 2 && onOk && onOk.boxOpenFor < 700,
-            `the taps in the box came too late to try the moment after it opened: ${after}`);
+  assert.ok(after.length === 2 && onOk, `${device.name}: the taps in the box: ${after}`);
+  if (onOk.boxOpenFor >= 700) {
+    await page.close();
+    return after.join(', ');
+  }
   const state = await windowState(page);
   // Closing it puts the mark on the grade label at once.
   assert.ok(state.box === 'Ваша оценка 2' && state.gradeLabel === 'Оценка  : ',
@@ -246,6 +263,7 @@ async function doubleTap(browser, server, device, delay) {
   await waitFor(page, 'the mark after a tap on OK', (s) => !s.box && s.gradeLabel === 'Оценка  : 2' && s);
   assert.deepEqual(page.problems, []);
   await page.close();
+  return null;
 }
 
 // The on-screen keyboard opening in a field: the view as wide, 380 px shorter; the window keeps
