@@ -40,7 +40,6 @@ function grade() {
         return;
     }
     markGraded(id);
-    lastRecord = "";
     showTimeLeft();
     // Behind the box: the verdicts and the correct quotients, the grade label still without
     // its mark.
